@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs whatever the build, the window and the tests need and is not yet on this machine.
+# Debian 12 or Ubuntu; uses apt-get (through sudo when not root) and downloads nothing else.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
+    # the window's fonts: the bold texts fall back to DejaVu Sans Condensed, the regular ones
+    # use the Tahoma that ships with Wine's fonts
+    fonts-dejavu-core fonts-dejavu-extra fonts-wine
+    # tests on a real X display
+    xvfb xauth openbox xdotool xclip x11-utils imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
