@@ -1,0 +1,142 @@
+#include "fonts.h"
+
+#include "listing.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+
+namespace fonts {
+
+namespace {
+
+// Tahoma first, as the window is drawn for it; then faces of similar width.
+const char* const kCandidates[] = {"Tahoma", "DejaVu Sans Condensed", "DejaVu Sans"};
+
+// Wine's fonts carry a Tahoma outside the font path.
+const char* const kWineTahoma[] = {"/usr/share/wine/fonts/tahoma.ttf",
+                                   "/usr/share/wine/fonts/tahomabd.ttf"};
+
+// A bold face must draw visibly heavier than the regular one.
+constexpr double kHeavier = 1.25;
+
+struct Caption {
+    const char* text;
+    int pixelSize;
+    int width;
+};
+
+// The fixed captions drawn in the regular face, with the width of the label that holds them.
+const Caption kRegularCaptions[] = {
+    {"Массив M:", 19, 92}, {"X:", 19, 18}, {"SUM:", 19, 45}, {"Экран:", 19, 443},
+    {"5", 19, 25},         {"?!", 64, 81}, {"25", 64, 81},
+};
+
+bool available(const QString& family, const QStringList& families) {
+    return families.contains(family, Qt::CaseInsensitive);
+}
+
+QFont make(const QString& family, int pixelSize, bool bold) {
+    QFont f(family);
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+bool regularFits(const QString& family) {
+    for (const Caption& c : kRegularCaptions) {
+        const QFontMetrics metrics(make(family, c.pixelSize, false));
+        if (metrics.horizontalAdvance(QString::fromUtf8(c.text)) > c.width) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool boldFits(const QString& family) {
+    const QFontMetrics metrics(make(family, 24, true));
+    for (int n = 1; n <= demo::kListingLines; ++n) {
+        const std::string_view line = demo::listingLine(n);
+        const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        if (metrics.horizontalAdvance(text) > 330) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Choice measure() {
+    QStringList families = QFontDatabase::families();
+    if (!available("Tahoma", families)) {
+        for (const char* file : kWineTahoma) {
+            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        }
+        families = QFontDatabase::families();
+    }
+    Choice chosen;
+    for (const char* candidate : kCandidates) {
+        const QString family = QString::fromLatin1(candidate);
+        if (!available(family, families)) {
+            continue;
+        }
+        if (chosen.regular.isEmpty() && regularFits(family)) {
+            chosen.regular = family;
+        }
+        if (chosen.bold.isEmpty() && boldFits(family) && boldInkRatio(family, 24) >= kHeavier) {
+            chosen.bold = family;
+        }
+    }
+    // Nothing fits: draw in the first face there is rather than none.
+    const QString fallback = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    if (chosen.regular.isEmpty()) {
+        chosen.regular = fallback;
+    }
+    if (chosen.bold.isEmpty()) {
+        chosen.bold = chosen.regular;
+    }
+    return chosen;
+}
+
+int ink(const QFont& font, const QString& text) {
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 4, metrics.height() + 4,
+                 QImage::Format_Grayscale8);
+    image.fill(0);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(2, 2 + metrics.ascent(), text);
+    }
+    long total = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            total += row[x];
+        }
+    }
+    return static_cast<int>(total / 255);
+}
+
+} // namespace
+
+double boldInkRatio(const QString& family, int pixelSize) {
+    const QString sample = QStringLiteral("sum := sum + m[x]; Сумма");
+    const int regular = ink(make(family, pixelSize, false), sample);
+    return regular == 0 ? 0.0 : double(ink(make(family, pixelSize, true), sample)) / regular;
+}
+
+const Choice& choice() {
+    static const Choice chosen = measure();
+    return chosen;
+}
+
+QFont font(int pixelSize, bool bold) {
+    const Choice& c = choice();
+    return make(bold ? c.bold : c.regular, pixelSize, bold);
+}
+
+} // namespace fonts

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// The faces the window draws its texts in. It asks for Tahoma; where that is missing, or too wide
+// for the labels, or its bold is no heavier than its regular, the next face that fits serves the
+// role instead. The choice is made once and kept here.
+namespace fonts {
+
+struct Choice {
+    QString regular; // the family for the regular texts
+    QString bold;    // the family for the bold texts
+};
+
+// Measured on first use.
+const Choice& choice();
+
+// A font of the role's family at a character height in pixels.
+QFont font(int pixelSize, bool bold);
+
+// Ink of a bold text over the same text regular, in the family at the pixel size.
+double boldInkRatio(const QString& family, int pixelSize);
+
+} // namespace fonts

@@ -1,0 +1,172 @@
+#include "pictures.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cmath>
+
+namespace pictures {
+
+namespace {
+
+constexpr int kSize = 24;
+
+void drawDisc(QPainter& p, bool flat) {
+    const QRectF disc(1, 0, 22, 22);
+    QLinearGradient body(0, 0, 0, 22);
+    if (flat) {
+        body.setColorAt(0, QColor(105, 105, 105));
+        body.setColorAt(1, QColor(82, 82, 82));
+    } else {
+        body.setColorAt(0, QColor(108, 108, 108));
+        body.setColorAt(1, QColor(45, 45, 45));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(body);
+    p.drawEllipse(disc);
+
+    // The rim: bright highlights on a thin dark outline.
+    const QRectF rim = disc.adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(20, 20, 20, flat ? 120 : 200), 1.0));
+    p.drawEllipse(rim);
+    const QRectF inner = disc.adjusted(1.5, 1.5, -1.5, -1.5);
+    const QColor light = flat ? QColor(180, 180, 180) : QColor(200, 200, 200);
+    p.setPen(QPen(light, 1.0));
+    p.drawArc(inner, 30 * 16, 120 * 16);
+    p.setPen(QPen(flat ? QColor(170, 170, 170, 160) : QColor(150, 150, 150, 160), 1.0));
+    p.drawArc(inner, 210 * 16, 120 * 16);
+
+    if (!flat) {
+        // The gloss on the upper half.
+        QLinearGradient gloss(0, 1, 0, 11);
+        gloss.setColorAt(0, QColor(255, 255, 255, 90));
+        gloss.setColorAt(1, QColor(255, 255, 255, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(gloss);
+        p.drawEllipse(QRectF(4, 1.5, 16, 10));
+    }
+}
+
+// The white symbol, on the pixel grid: a column range c1-c2 covers x from c1 to c2 + 1.
+void drawSymbol(QPainter& p, Glyph which) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    switch (which) {
+    case Glyph::Start:
+        p.drawPolygon(QPolygonF({QPointF(9, 5), QPointF(17, 11), QPointF(9, 17)}));
+        break;
+    case Glyph::Next:
+        p.drawPolygon(QPolygonF({QPointF(9, 5), QPointF(13, 5), QPointF(17, 11), QPointF(13, 17),
+                                 QPointF(9, 17), QPointF(13, 11)}));
+        break;
+    case Glyph::Stop:
+        p.drawRect(QRectF(7, 6, 10, 10));
+        break;
+    case Glyph::Auto:
+        p.drawRect(QRectF(10, 4, 3, 9));  // up from the centre
+        p.drawRect(QRectF(10, 10, 8, 3)); // to three o'clock
+        break;
+    case Glyph::Pause:
+        p.drawRect(QRectF(8, 5, 3, 12));
+        p.drawRect(QRectF(13, 5, 3, 12));
+        break;
+    }
+}
+
+} // namespace
+
+QPixmap glyph(Glyph which, qreal devicePixelRatio) {
+    const int side = qRound(kSize * devicePixelRatio);
+    QPixmap pixmap(side, side);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawDisc(p, which == Glyph::Auto);
+    // The symbol stands on whole pixels; only the slanted edges are smoothed.
+    p.setRenderHint(QPainter::Antialiasing, which == Glyph::Start || which == Glyph::Next);
+    drawSymbol(p, which);
+    return pixmap;
+}
+
+QIcon buttonIcon(Glyph which) {
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        icon.addPixmap(glyph(which, ratio), QIcon::Normal);
+        icon.addPixmap(glyph(which, ratio), QIcon::Active);
+        QPixmap blank(qRound(kSize * ratio), qRound(kSize * ratio));
+        blank.setDevicePixelRatio(ratio);
+        blank.fill(Qt::transparent);
+        icon.addPixmap(blank, QIcon::Disabled);
+    }
+    return icon;
+}
+
+QPixmap applicationPixmap(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 48.0, size / 48.0);
+
+    // The monitor, seen slightly from the left: its right edge a little shorter.
+    QPainterPath body;
+    body.moveTo(4, 5);
+    body.lineTo(44, 7);
+    body.lineTo(44, 35);
+    body.lineTo(4, 37);
+    body.closeSubpath();
+    p.setPen(QPen(QColor(150, 155, 165), 1.5));
+    p.setBrush(Qt::white);
+    p.drawPath(body);
+
+    QPainterPath screen;
+    screen.moveTo(8, 9);
+    screen.lineTo(40, 10.5);
+    screen.lineTo(40, 31.5);
+    screen.lineTo(8, 33);
+    screen.closeSubpath();
+    QLinearGradient glass(8, 9, 40, 33);
+    glass.setColorAt(0, QColor(70, 90, 120));
+    glass.setColorAt(1, QColor(25, 35, 55));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glass);
+    p.drawPath(screen);
+    QPainterPath shine;
+    shine.moveTo(8, 9);
+    shine.lineTo(40, 10.5);
+    shine.lineTo(40, 16);
+    shine.lineTo(8, 22);
+    shine.closeSubpath();
+    p.setBrush(QColor(255, 255, 255, 40));
+    p.drawPath(shine);
+
+    // The busy spinner: a ring of dots fading round.
+    const QPointF centre(24, 21);
+    for (int i = 0; i < 8; ++i) {
+        const double angle = i * M_PI / 4;
+        const QPointF dot(centre.x() + 6.5 * std::cos(angle), centre.y() + 6.5 * std::sin(angle));
+        p.setBrush(QColor(255, 255, 255, 255 - i * 26));
+        p.drawEllipse(dot, 1.9, 1.9);
+    }
+
+    // The foot.
+    p.setPen(QPen(QColor(150, 155, 165), 1.2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(20, 37, 8, 4));
+    p.drawRoundedRect(QRectF(13, 41, 22, 4), 2, 2);
+    return pixmap;
+}
+
+QIcon applicationIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48}) {
+        icon.addPixmap(applicationPixmap(size));
+    }
+    return icon;
+}
+
+} // namespace pictures

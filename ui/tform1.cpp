@@ -1,0 +1,202 @@
+#include "tform1.h"
+
+#include "fonts.h"
+#include "listing.h"
+#include "pictures.h"
+#include "ui_tform1.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+Ui::TForm1* setUp(QWidget* form) {
+    auto* ui = new Ui::TForm1;
+    ui->setupUi(form);
+    return ui;
+}
+
+// The display labels the engine reaches by name.
+std::map<std::string, LabelView, std::less<>> displayLabels(QWidget* form) {
+    std::map<std::string, LabelView, std::less<>> found;
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        const QString name = label->objectName();
+        if (name.startsWith("code") || (name.size() == 2 && name.startsWith('m')) || name == "xx" ||
+            name == "lSum") {
+            found.emplace(name.toStdString(), LabelView(label));
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+TForm1::TForm1(const Services& services, QWidget* parent)
+    : QWidget(parent), ui(setUp(this)), Timer1(new QTimer(this)), report(services.report),
+      memoView(ui->Memo1), labels(displayLabels(this)), bbStart(ui->bbStart), bbNext(ui->bbNext),
+      bbStop(ui->bbStop), bbAuto(ui->bbAuto), bbPauseAuto(ui->bbPauseAuto), timerView(Timer1),
+      program(demo::Widgets{
+          *this, labels.at("xx"), labels.at("lSum"), output, bbStart, bbNext, bbStop, bbAuto,
+          bbPauseAuto, services.timer != nullptr ? *services.timer : timerView,
+          services.clipboard != nullptr ? *services.clipboard : systemClipboard, services.random}) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(811, 562);
+
+    for (int n = 1; n <= demo::kListingLines; ++n) {
+        labels.at(demo::numberedName("code", n)).setCaption(std::string(demo::listingLine(n)));
+    }
+    for (auto& [name, label] : labels) {
+        label.setColour(name.rfind("code", 0) == 0 ? demo::Colour::White : demo::Colour::Idle);
+    }
+    applyFonts();
+
+    using pictures::Glyph;
+    ui->bbStart->setIcon(pictures::buttonIcon(Glyph::Start));
+    ui->bbNext->setIcon(pictures::buttonIcon(Glyph::Next));
+    ui->bbStop->setIcon(pictures::buttonIcon(Glyph::Stop));
+    ui->bbAuto->setIcon(pictures::buttonIcon(Glyph::Auto));
+    ui->bbPauseAuto->setIcon(pictures::buttonIcon(Glyph::Pause));
+
+    ui->Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    output.setView(&memoView);
+
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(1000);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+    const auto bind = [this](QAbstractButton* button, void (demo::Engine::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this, [this, handler] { run(handler); });
+    };
+    bind(ui->bbStart, &demo::Engine::bbStartClick);
+    bind(ui->bbNext, &demo::Engine::bbNextClick);
+    bind(ui->bbStop, &demo::Engine::bbStopClick);
+    bind(ui->bbAuto, &demo::Engine::bbAutoClick);
+    bind(ui->bbPauseAuto, &demo::Engine::bbPauseAutoClick);
+
+    const auto command = [this](QAction* action, void (demo::Engine::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { run(handler); });
+    };
+    ui->ActionList1->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    command(ui->aStart, &demo::Engine::aStartExecute);
+    command(ui->aNext, &demo::Engine::aNextExecute);
+    command(ui->AStop, &demo::Engine::AStopExecute);
+    command(ui->aAuto, &demo::Engine::aAutoExecute);
+    command(ui->ACopyCode, &demo::Engine::ACopyCodeExecute);
+
+    qApp->installEventFilter(this);
+    FormCreate();
+    ui->Memo1->setFocus(Qt::OtherFocusReason);
+    centreOnDesktop();
+}
+
+TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
+    output.setView(nullptr);
+}
+
+void TForm1::FormCreate() {
+    program.FormCreate();
+}
+
+void TForm1::Timer1Timer() {
+    run(&demo::Engine::Timer1Timer);
+}
+
+void TForm1::run(void (demo::Engine::*handler)()) {
+    try {
+        (program.*handler)();
+    } catch (const std::exception& failure) {
+        if (report) {
+            report(QString::fromUtf8(failure.what()));
+        }
+    }
+}
+
+void TForm1::applyFonts() {
+    // Every widget that draws text in a font of its own carries its pixel size in the layout.
+    QList<QWidget*> widgets = findChildren<QWidget*>();
+    widgets.prepend(this);
+    for (QWidget* widget : widgets) {
+        const QVariant pixelSize = widget->property("pixelSize");
+        if (pixelSize.isValid()) {
+            widget->setFont(fonts::font(pixelSize.toInt(), widget->property("bold").toBool()));
+        }
+    }
+}
+
+demo::Label* TForm1::findLabel(std::string_view name) {
+    const auto it = labels.find(name);
+    return it == labels.end() ? nullptr : &it->second;
+}
+
+bool TForm1::isCommandKey(int key, Qt::KeyboardModifiers modifiers) const {
+    const QKeySequence pressed(QKeyCombination(modifiers, Qt::Key(key)));
+    for (const QAction* action : ui->ActionList1->actions()) {
+        if (action->shortcut() == pressed) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // The commands' keys belong to the whole window: a focused text box may not claim them (the
+    // screen would take Ctrl+C for its selection), and none acts while AltGr is held.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && widget->window() == this) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers exact =
+                key->modifiers() &
+                (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+            if (isCommandKey(key->key(), exact)) {
+                if (key->modifiers() & Qt::GroupSwitchModifier) {
+                    key->accept(); // the focused control gets it; no command acts
+                } else {
+                    key->ignore(); // left to the window's shortcuts
+                }
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::centreOnDesktop() {
+    const QScreen* where = screen();
+    if (where == nullptr) {
+        return;
+    }
+    const QRect desktop = where->virtualGeometry();
+    const QSize outer = frameGeometry().size();
+    centredFor = outer;
+    const int left =
+        std::max(desktop.left(), desktop.left() + desktop.width() / 2 - outer.width() / 2);
+    const int top =
+        std::max(desktop.top(), desktop.top() + desktop.height() / 2 - outer.height() / 2);
+    move(left, top);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (frameGeometry().size() != centredFor) {
+        centreOnDesktop();
+    }
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // The frame's size is known only once the window manager has framed the window.
+    if (isVisible() && frameGeometry().size() != centredFor) {
+        centreOnDesktop();
+    }
+}

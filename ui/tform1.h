@@ -1,0 +1,75 @@
+#pragma once
+
+// The main window: the listing, the boxes of m, x and sum, the screen and the button bar, laid out
+// by tform1.ui. It binds its widgets to the engine's interfaces, owns the timer and the keyboard
+// commands, and turns every click, key and tick into a call of one engine handler. A toolkit
+// failure inside a handler ends that handler and goes to the error report.
+
+#include "engine.h"
+#include "screen.h"
+#include "widgetviews.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Ui {
+class TForm1;
+}
+
+class QAction;
+class QActionGroup;
+class QTimer;
+
+class TForm1 : public QWidget, private demo::LabelFinder {
+    Q_OBJECT
+public:
+    // Shows a toolkit failure's message to the learner.
+    using ErrorReport = std::function<void(const QString& message)>;
+
+    struct Services {
+        demo::RandomSource& random;
+        ErrorReport report;
+        demo::Clipboard* clipboard = nullptr; // the system clipboard when none is given
+        demo::Timer* timer = nullptr;         // Timer1 when none is given
+    };
+
+    explicit TForm1(const Services& services, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    const demo::Engine& engine() const { return program; }
+
+    // The tick handler, for a timer given in place of Timer1.
+    void Timer1Timer();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void FormCreate();
+    void applyFonts();
+    void centreOnDesktop();
+    // Runs one engine handler; a failure of the toolkit ends it and is reported.
+    void run(void (demo::Engine::*handler)());
+    bool isCommandKey(int key, Qt::KeyboardModifiers modifiers) const;
+    demo::Label* findLabel(std::string_view name) override;
+
+    std::unique_ptr<Ui::TForm1> ui;
+    QTimer* Timer1;
+    ErrorReport report;
+
+    demo::Screen output; // the lines Memo1 shows
+    MemoView memoView;
+    std::map<std::string, LabelView, std::less<>> labels;
+    ButtonView bbStart, bbNext, bbStop, bbAuto, bbPauseAuto;
+    TimerView timerView;
+    SystemClipboard systemClipboard;
+    demo::Engine program;
+
+    QSize centredFor; // the outer size the window was last centred for
+};
