@@ -1,0 +1,51 @@
+#pragma once
+
+// A freshly created, shown and active main window with a seeded random source; the error report
+// records its messages instead of opening a box.
+
+#include "random.h"
+#include "tform1.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+struct FormRig {
+    explicit FormRig(demo::Clipboard* clipboard = nullptr, demo::Timer* timer = nullptr) {
+        form = std::make_unique<TForm1>(TForm1::Services{
+            random, [this](const QString& message) { reports << message; }, clipboard, timer});
+        form->show();
+        if (!QTest::qWaitForWindowActive(form.get())) {
+            qWarning("the window did not become active");
+        }
+    }
+
+    template <class T = QWidget> T* get(const char* name) const {
+        T* found = form->findChild<T*>(QString::fromLatin1(name));
+        if (found == nullptr) {
+            qFatal("no widget named %s", name);
+        }
+        return found;
+    }
+    QLabel* label(const char* name) const { return get<QLabel>(name); }
+    QPushButton* button(const char* name) const { return get<QPushButton>(name); }
+    QPlainTextEdit* memo() const { return get<QPlainTextEdit>("Memo1"); }
+
+    // A key as the keyboard delivers it: to the widget with the focus.
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target != nullptr ? target : form.get(), k, modifiers);
+    }
+
+    QColor background(const char* name) const {
+        return label(name)->palette().color(QPalette::Window);
+    }
+
+    demo::SeededRandom random{7};
+    QStringList reports;
+    std::unique_ptr<TForm1> form;
+};

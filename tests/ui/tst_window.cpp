@@ -1,0 +1,415 @@
+// The window at work: looks after chosen steps, focus and tab order, the keyboard commands as
+// real key events, the copy to the clipboard, toolkit failures, the timer, and rendering.
+
+#include "formrig.h"
+#include "pictures.h"
+
+#include <QClipboard>
+#include <QTimer>
+#include <QToolTip>
+
+namespace {
+
+const QColor kYellow(255, 255, 0);
+const QColor kWhite(255, 255, 255);
+const QColor kLightOrange(255, 194, 128);
+
+QColor idle() {
+    return QToolTip::palette().color(QPalette::Inactive, QPalette::ToolTipBase);
+}
+
+const char* const kListing = "program lab1;\r\nvar\r\n  m: array[1..5] of integer;\r\n"
+                             "  x, sum: integer;\r\nbegin\r\n  randomize;\r\n"
+                             "  for x := 1 to 5 do \r\n    m[x] := random(4)+2;\r\n"
+                             "  for x := 1 to 5 do \r\n    write(m[x]:5);\r\n  writeln;\r\n"
+                             "  sum := 0;\r\n  for x := 1 to 5 do\r\n    sum := sum + m[x];\r\n"
+                             "  writeln('Сумма = ', sum);\r\nend.\r\n";
+
+// The listing line shown yellow, 0 when none, -1 when the colours are not one yellow and the
+// rest white.
+int highlighted(const FormRig& r) {
+    int found = 0;
+    for (int n = 1; n <= 16; ++n) {
+        const QColor c = r.background(qPrintable(QString("code%1").arg(n)));
+        if (c == kYellow && found == 0) {
+            found = n;
+        } else if (c != kWhite) {
+            return -1;
+        }
+    }
+    return found;
+}
+
+QString enabledButtons(const FormRig& r) {
+    QString s;
+    for (const char* b : {"bbStart", "bbNext", "bbStop", "bbAuto", "bbPauseAuto"}) {
+        s += r.button(b)->isEnabled() ? '1' : '0';
+    }
+    return s;
+}
+
+// Counts the keys that reach a widget.
+struct KeySpy : QObject {
+    QList<int> keys;
+    bool eventFilter(QObject*, QEvent* event) override {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool modifierKey = key->key() == Qt::Key_Control || key->key() == Qt::Key_Shift ||
+                                 key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta;
+        if (event->type() == QEvent::KeyPress && !modifierKey) {
+            keys << key->key();
+        }
+        return false;
+    }
+};
+
+struct FailingClipboard : demo::Clipboard {
+    void setText(const std::string&) override {
+        throw demo::ToolkitError(demo::cannotOpenClipboard("Access is denied."));
+    }
+};
+
+// A timer the system cannot start; it counts as on all the same.
+struct DeadTimer : demo::Timer {
+    bool on = false;
+    void switchOn() override {
+        if (!on) {
+            on = true;
+            throw demo::ToolkitError(demo::kNotEnoughTimers);
+        }
+    }
+    void switchOff() override { on = false; }
+    bool isOn() const override { return on; }
+};
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QGuiApplication::clipboard()->setText("before"); }
+
+    void looksAfterSteps_data() {
+        QTest::addColumn<int>("nexts"); // presses of F8 after F5
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("cells"); // Y yellow, O light orange, I idle
+        QTest::addColumn<QString>("x");     // caption and colour of xx
+        QTest::addColumn<char>("xColour");
+        QTest::addColumn<char>("sumColour");
+
+        QTest::newRow("step 0: randomize") << 0 << 6 << "IIIII"
+                                           << "?!" << 'I' << 'I';
+        QTest::newRow("step 1: loop starts") << 1 << 7 << "IIIII"
+                                             << "1" << 'Y' << 'I';
+        QTest::newRow("step 2: m[1] written") << 2 << 8 << "YIIII"
+                                              << "1" << 'I' << 'I';
+        QTest::newRow("step 3 ends the loop") << 11 << 7 << "IIIII"
+                                              << "6" << 'Y' << 'I';
+        QTest::newRow("step 5: m[1] read") << 13 << 10 << "OIIII"
+                                           << "1" << 'I' << 'I';
+        QTest::newRow("step 8: sum written") << 24 << 12 << "IIIII"
+                                             << "6" << 'I' << 'Y';
+        QTest::newRow("step 10: m[3] read, sum written") << 30 << 14 << "IIOII"
+                                                         << "3" << 'I' << 'Y';
+        QTest::newRow("step 12: sum read") << 36 << 15 << "IIIII"
+                                           << "6" << 'I' << 'O';
+        QTest::newRow("idle after the run") << 37 << 0 << "IIIII"
+                                            << "?!" << 'I' << 'I';
+    }
+
+    void looksAfterSteps() {
+        QFETCH(int, nexts);
+        QFETCH(int, line);
+        QFETCH(QString, cells);
+        QFETCH(QString, x);
+        QFETCH(char, xColour);
+        QFETCH(char, sumColour);
+        const auto colour = [](QChar c) {
+            return c == 'Y' ? kYellow : c == 'O' ? kLightOrange : idle();
+        };
+        FormRig r;
+        r.key(Qt::Key_F5);
+        for (int i = 0; i < nexts; ++i) {
+            r.key(Qt::Key_F8);
+        }
+        QCOMPARE(highlighted(r), line);
+        for (int i = 1; i <= 5; ++i) {
+            QCOMPARE(r.background(qPrintable(QString("m%1").arg(i))), colour(cells[i - 1]));
+        }
+        QCOMPARE(r.label("xx")->text(), x);
+        QCOMPARE(r.background("xx"), colour(QChar(xColour)));
+        QCOMPARE(r.background("lSum"), colour(QChar(sumColour)));
+
+        // What is drawn matches: a pixel in the right margin of the highlighted line.
+        if (line > 0) {
+            QLabel* code = r.label(qPrintable(QString("code%1").arg(line)));
+            QCOMPARE(code->grab().toImage().pixelColor(325, 20), kYellow);
+        }
+    }
+
+    void completeRunOnTheScreen() {
+        FormRig r;
+        r.key(Qt::Key_F5);
+        for (int i = 0; i < 37; ++i) {
+            r.key(Qt::Key_F8);
+        }
+        const QStringList lines = r.memo()->toPlainText().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0].size(), 25);
+        int total = 0;
+        for (int i = 0; i < 5; ++i) {
+            total += lines[0].mid(i * 5, 5).trimmed().toInt();
+        }
+        QCOMPARE(lines[1], QString("Сумма = %1").arg(total));
+        QCOMPARE(lines[2], QString("Программа закончена..."));
+        QCOMPARE(enabledButtons(r), QString("10010"));
+    }
+
+    void stopRightAfterStartLeavesAnEmptyLine() {
+        FormRig r;
+        QTest::mouseClick(r.button("bbStart"), Qt::LeftButton);
+        QTest::mouseClick(r.button("bbStop"), Qt::LeftButton);
+        QCOMPARE(r.memo()->toPlainText(), QString("Программа закончена...\n"));
+    }
+
+    void focusAtStartIsOnTheScreen() {
+        FormRig r;
+        QCOMPARE(QApplication::focusWidget(), r.memo());
+    }
+
+    void tabOrder_data() {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QStringList>("cycle");
+        QTest::newRow("idle") << false << QStringList{"bbStart", "bbAuto", "Memo1"};
+        QTest::newRow("manual run")
+            << true << QStringList{"bbNext", "bbStop", "bbPauseAuto", "Memo1"};
+    }
+
+    void tabOrder() {
+        QFETCH(bool, running);
+        QFETCH(QStringList, cycle);
+        FormRig r;
+        if (running) {
+            r.key(Qt::Key_F5);
+        }
+        r.memo()->setFocus();
+        QStringList seen;
+        for (int i = 0; i < cycle.size(); ++i) {
+            r.key(Qt::Key_Tab);
+            seen << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(seen, cycle);
+    }
+
+    // A button its own command disables gives the focus to the window, not to another control.
+    void focusGoesToTheWindow() {
+        FormRig r;
+        QTest::mouseClick(r.button("bbStart"), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), r.form.get());
+        QVERIFY(!r.button("bbStart")->isEnabled());
+        r.key(Qt::Key_F8); // keys still work from there
+        QCOMPARE(highlighted(r), 7);
+    }
+
+    void keys_data() {
+        QTest::addColumn<bool>("running"); // a manual run at step 1, or idle
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("buttons"); // enabled states after the key
+        QTest::addColumn<int>("line");
+
+        const int none = Qt::NoModifier;
+        QTest::newRow("idle F5 starts") << false << int(Qt::Key_F5) << none << "01101" << 6;
+        QTest::newRow("idle F7 runs automatically")
+            << false << int(Qt::Key_F7) << none << "00101" << 6;
+        QTest::newRow("idle F8 does nothing") << false << int(Qt::Key_F8) << none << "10010" << 0;
+        QTest::newRow("idle F6 does nothing") << false << int(Qt::Key_F6) << none << "10010" << 0;
+        QTest::newRow("idle Shift+F5")
+            << false << int(Qt::Key_F5) << int(Qt::ShiftModifier) << "10010" << 0;
+        QTest::newRow("idle Ctrl+F5")
+            << false << int(Qt::Key_F5) << int(Qt::ControlModifier) << "10010" << 0;
+        QTest::newRow("idle Alt+F7")
+            << false << int(Qt::Key_F7) << int(Qt::AltModifier) << "10010" << 0;
+        QTest::newRow("idle AltGr+F5")
+            << false << int(Qt::Key_F5) << int(Qt::GroupSwitchModifier) << "10010" << 0;
+        QTest::newRow("run F8 steps") << true << int(Qt::Key_F8) << none << "01101" << 7;
+        QTest::newRow("run Shift+F8")
+            << true << int(Qt::Key_F8) << int(Qt::ShiftModifier) << "01101" << 6;
+        QTest::newRow("run Ctrl+F8")
+            << true << int(Qt::Key_F8) << int(Qt::ControlModifier) << "01101" << 6;
+        QTest::newRow("run AltGr+F8")
+            << true << int(Qt::Key_F8) << int(Qt::GroupSwitchModifier) << "01101" << 6;
+        QTest::newRow("run F5 does nothing") << true << int(Qt::Key_F5) << none << "01101" << 6;
+        QTest::newRow("run F7 does nothing") << true << int(Qt::Key_F7) << none << "01101" << 6;
+        QTest::newRow("run F6 stops") << true << int(Qt::Key_F6) << none << "10010" << 0;
+    }
+
+    void keys() {
+        QFETCH(bool, running);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, buttons);
+        QFETCH(int, line);
+        FormRig r;
+        if (running) {
+            r.key(Qt::Key_F5);
+        }
+        r.key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(enabledButtons(r), buttons);
+        QCOMPARE(highlighted(r), line);
+    }
+
+    // The command keys never reach the focused control, even when their button is disabled.
+    void commandKeysAreConsumed() {
+        FormRig r;
+        KeySpy spy;
+        r.memo()->installEventFilter(&spy);
+        r.key(Qt::Key_F8); // Next is disabled
+        r.key(Qt::Key_F6); // Stop is disabled
+        r.key(Qt::Key_C, Qt::ControlModifier);
+        r.key(Qt::Key_A); // an ordinary key does arrive
+        r.memo()->removeEventFilter(&spy);
+        QCOMPARE(spy.keys, QList<int>{Qt::Key_A});
+    }
+
+    void autoRepeatStepsOncePerRepeat() {
+        FormRig r;
+        r.key(Qt::Key_F5);
+        QWidget* target = QApplication::focusWidget();
+        for (int i = 0; i < 4; ++i) {
+            QTest::simulateEvent(target, true, Qt::Key_F8, Qt::NoModifier, QString(), i > 0);
+        }
+        QTest::simulateEvent(target, false, Qt::Key_F8, Qt::NoModifier, QString(), false);
+        QCOMPARE(highlighted(r), 8); // steps 1, 2, 3, 2
+        QCOMPARE(r.form->engine().nextStep(), 3);
+    }
+
+    void copyTakesTheListingNotTheSelection() {
+        FormRig r;
+        r.key(Qt::Key_F5);
+        for (int i = 0; i < 14; ++i) {
+            r.key(Qt::Key_F8); // values on the screen
+        }
+        r.memo()->setFocus();
+        r.memo()->selectAll();
+        QVERIFY(r.memo()->textCursor().hasSelection());
+        r.key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(kListing));
+        QCOMPARE(QGuiApplication::clipboard()->text().size(), 289);
+        QCOMPARE(r.reports, QStringList());
+        QCOMPARE(highlighted(r), 9); // nothing else changed
+    }
+
+    void ctrlShiftCDoesNotCopy() {
+        FormRig r;
+        r.key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+    }
+
+    void failingClipboardIsReported() {
+        FailingClipboard clipboard;
+        FormRig r(&clipboard);
+        r.key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(r.reports, QStringList{"Cannot open clipboard: Access is denied."});
+        QCOMPARE(enabledButtons(r), QString("10010"));
+    }
+
+    // The run stands still until Pause passes to manual stepping.
+    void timerThatCannotStart() {
+        DeadTimer timer;
+        FormRig r(nullptr, &timer);
+        QTest::mouseClick(r.button("bbAuto"), Qt::LeftButton);
+        QCOMPARE(r.reports, QStringList{"Not enough timers available"});
+        QCOMPARE(enabledButtons(r), QString("00101"));
+        QCOMPARE(highlighted(r), 6);
+        QVERIFY(timer.isOn());
+        QTest::mouseClick(r.button("bbPauseAuto"), Qt::LeftButton);
+        QCOMPARE(enabledButtons(r), QString("01101"));
+        QVERIFY(!timer.isOn());
+        r.key(Qt::Key_F8);
+        QCOMPARE(highlighted(r), 7);
+    }
+
+    void timerDeliversSteps() {
+        FormRig r;
+        auto* timer = r.form->findChild<QTimer*>("Timer1");
+        QVERIFY(timer != nullptr);
+        QCOMPARE(timer->interval(), 1000);
+        QVERIFY(!timer->isActive());
+        r.key(Qt::Key_F7);
+        QVERIFY(timer->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(highlighted(r), 7, 3000);
+        QVERIFY(timer->isActive());
+        QTest::mouseClick(r.button("bbPauseAuto"), Qt::LeftButton);
+        QVERIFY(!timer->isActive());
+    }
+
+    // Switching on a running timer keeps the interval under way.
+    void switchingOnARunningTimerKeepsItsInterval() {
+        QTimer qtimer;
+        qtimer.setInterval(1000);
+        TimerView timer(&qtimer);
+        timer.switchOn();
+        QTest::qWait(300);
+        timer.switchOn();
+        QVERIFY(qtimer.isActive());
+        QVERIFY2(qtimer.remainingTime() < 850, qPrintable(QString::number(qtimer.remainingTime())));
+        timer.switchOff();
+        QVERIFY(!qtimer.isActive() && !timer.isOn());
+    }
+
+    void closingEndsTheRun() {
+        FormRig r;
+        r.key(Qt::Key_F7);
+        QVERIFY(r.form->close());
+        QVERIFY(!r.form->isVisible());
+    }
+
+    // Pictures and fonts draw at the screen's device pixel ratio (run again with
+    // QT_SCALE_FACTOR=2): the Start picture's triangle is white and sharp on its dark disc, and
+    // the listing shows black ink on white.
+    void rendersAtDevicePixelRatio() {
+        FormRig r;
+        const qreal ratio = r.form->devicePixelRatioF();
+        QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
+        const QImage image = r.form->grab().toImage();
+        QCOMPARE(image.size(), QSize(811, 562) * ratio);
+
+        // The Start button's picture: its disc is the dark 22 x 22 patch in the button.
+        const QPushButton* start = r.button("bbStart");
+        const QRect button(start->mapTo(r.form.get(), QPoint(0, 0)) * ratio, start->size() * ratio);
+        QRect disc;
+        for (int y = button.top(); y <= button.bottom(); ++y) {
+            for (int x = button.left(); x < button.center().x(); ++x) {
+                if (image.pixelColor(x, y).value() < 100) {
+                    disc |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        QVERIFY2(qAbs(disc.width() - 22 * ratio) <= ratio &&
+                     qAbs(disc.height() - 22 * ratio) <= ratio,
+                 qPrintable(QString("disc %1 x %2").arg(disc.width()).arg(disc.height())));
+        const QPoint origin = disc.topLeft() - QPoint(int(ratio), 0); // the disc starts at column 1
+        const int row = origin.y() + int(11 * ratio + ratio / 2);
+        // The triangle's left edge stands on column 9, sharp at either ratio.
+        QCOMPARE(image.pixelColor(origin.x() + int(9 * ratio), row), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(origin.x() + int(12 * ratio), row), QColor(Qt::white));
+        QVERIFY(image.pixelColor(origin.x() + int(9 * ratio) - 1, row).value() < 120);
+        QVERIFY(image.pixelColor(origin.x() + int(5 * ratio), row).value() < 120);
+        // Picture and caption together stand centred in the button.
+        const int labelWidth = 24 + 4 + start->fontMetrics().horizontalAdvance("Start");
+        QVERIFY(qAbs((origin.x() - button.left()) / ratio - (start->width() - labelWidth) / 2.0) <=
+                2);
+
+        int ink = 0;
+        const QPoint line = r.label("code1")->mapTo(r.form.get(), QPoint(0, 3));
+        for (int x = 0; x < 200 * ratio; ++x) {
+            for (int y = 0; y < 25 * ratio; ++y) {
+                ink += image.pixelColor(line * ratio + QPoint(x, y)).value() < 100 ? 1 : 0;
+            }
+        }
+        QVERIFY2(ink > 300 * ratio * ratio, qPrintable(QString::number(ink)));
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
