@@ -17,7 +17,7 @@ build: configure
 
 run: build
 	@if [ -x $(BUILD)/app/arraydemo ]; then $(BUILD)/app/arraydemo; \
-	else echo "The window is not built yet: only the engine and its tests exist."; fi
+	else echo "no arraydemo in $(BUILD)/app"; exit 1; fi
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure
