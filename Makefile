@@ -16,8 +16,7 @@ build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/app/arraydemo ]; then $(BUILD)/app/arraydemo; \
-	else echo "no arraydemo in $(BUILD)/app"; exit 1; fi
+	$(BUILD)/app/arraydemo
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure

@@ -50,17 +50,44 @@ void drawDisc(QPainter& p, bool flat) {
     }
 }
 
-// The white symbol, on the pixel grid: a column range c1-c2 covers x from c1 to c2 + 1.
-void drawSymbol(QPainter& p, Glyph which) {
+// The slanted symbols at one pixel per pixel: each row's run of columns, rows 5-10 mirrored on
+// 11-16, so that the symbol fills exactly its columns and rows with no half-covered pixels.
+struct Run {
+    int left;
+    int width;
+};
+constexpr Run kTriangleRows[] = {{9, 1}, {9, 3}, {9, 4}, {9, 5}, {9, 7}, {9, 8}};
+constexpr Run kChevronRows[] = {{9, 4}, {10, 4}, {11, 4}, {11, 4}, {12, 4}, {13, 4}};
+
+void drawRuns(QPainter& p, const Run (&rows)[6]) {
+    for (int i = 0; i < 6; ++i) {
+        p.drawRect(QRect(rows[i].left, 5 + i, rows[i].width, 1));
+        p.drawRect(QRect(rows[i].left, 16 - i, rows[i].width, 1));
+    }
+}
+
+// The white symbol on the pixel grid: columns c1-c2 cover x from c1 to c2 + 1. At higher ratios
+// the slanted edges are drawn as smooth outlines on the same corners.
+void drawSymbol(QPainter& p, Glyph which, qreal ratio) {
+    const bool fine = ratio >= 2.0;
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
+    p.setRenderHint(QPainter::Antialiasing, fine);
     switch (which) {
     case Glyph::Start:
-        p.drawPolygon(QPolygonF({QPointF(9, 5), QPointF(17, 11), QPointF(9, 17)}));
+        if (fine) {
+            p.drawPolygon(QPolygonF({QPointF(9, 5), QPointF(17, 11), QPointF(9, 17)}));
+        } else {
+            drawRuns(p, kTriangleRows);
+        }
         break;
     case Glyph::Next:
-        p.drawPolygon(QPolygonF({QPointF(9, 5), QPointF(13, 5), QPointF(17, 11), QPointF(13, 17),
-                                 QPointF(9, 17), QPointF(13, 11)}));
+        if (fine) {
+            p.drawPolygon(QPolygonF({QPointF(9, 5), QPointF(13, 5), QPointF(17, 11),
+                                     QPointF(13, 17), QPointF(9, 17), QPointF(13, 11)}));
+        } else {
+            drawRuns(p, kChevronRows);
+        }
         break;
     case Glyph::Stop:
         p.drawRect(QRectF(7, 6, 10, 10));
@@ -86,9 +113,7 @@ QPixmap glyph(Glyph which, qreal devicePixelRatio) {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     drawDisc(p, which == Glyph::Auto);
-    // The symbol stands on whole pixels; only the slanted edges are smoothed.
-    p.setRenderHint(QPainter::Antialiasing, which == Glyph::Start || which == Glyph::Next);
-    drawSymbol(p, which);
+    drawSymbol(p, which, devicePixelRatio);
     return pixmap;
 }
 
