@@ -10,7 +10,7 @@ packages=(
     # use the Tahoma that ships with Wine's fonts
     fonts-dejavu-core fonts-dejavu-extra fonts-wine
     # tests on a real X display
-    xvfb xauth openbox xdotool xclip x11-utils imagemagick
+    xvfb xauth openbox xdotool xclip x11-utils imagemagick bc
 )
 
 missing=()

@@ -1,0 +1,310 @@
+#!/usr/bin/env bash
+# Drives the real arraydemo binary on its own X display with real key events and mouse clicks,
+# reads the real clipboard and the real pixels. Usage: e2e.sh path/to/arraydemo
+set -u
+
+bin=${1:?usage: e2e.sh path/to/arraydemo}
+passed=0
+failed=0
+work=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+
+cleanup() {
+    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+        if [ -n "$pid" ]; then
+            kill "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+        fi
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+check() { # name, then a command that succeeds when the check holds
+    local name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "PASS  $name"
+    else
+        failed=$((failed + 1))
+        echo "FAIL  $name"
+    fi
+}
+
+equal() { # actual expected
+    [ "$1" = "$2" ] || {
+        echo "      got '$1', want '$2'" >&2
+        return 1
+    }
+}
+
+# A free display number, and a server on it at 96 dpi.
+for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+        display=":$n"
+        break
+    fi
+done
+Xvfb "$display" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+done
+openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+title='Ввод и вывод одномерного массива, сумма элементов массива'
+window=""
+start_app() {
+    "$bin" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    window=""
+    for _ in $(seq 1 100); do
+        window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    sleep 0.5 # framed and settled
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    xdotool windowfocus --sync "$window" >/dev/null 2>&1
+    read -r client_x client_y < <(xwininfo -id "$window" |
+        awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+}
+
+# A screenshot of the window's client area, kept as raw RGB for quick probes.
+shot() {
+    import -window root -crop "811x562+${client_x}+${client_y}" +repage -depth 8 "rgb:$work/client.rgb"
+}
+# The colour at a point of the client area in the last shot, as "r,g,b".
+pixel() {
+    od -An -tu1 -j $((($2 * 811 + $1) * 3)) -N3 "$work/client.rgb" | awk '{print $1 "," $2 "," $3}'
+}
+key() { xdotool key --delay 30 "$@"; sleep 0.15; }
+click() { # client x, y
+    # Without --sync, which waits for a motion that never comes when the pointer is there already.
+    xdotool mousemove $((client_x + $1)) $((client_y + $2))
+    sleep 0.1
+    xdotool click 1
+    sleep 0.2
+}
+
+yellow=255,255,0
+white=255,255,255
+orange=255,194,128
+# Probe points, from the layout: the right margin of listing line n, the lower left of each box.
+tops=(0 -3 28 60 92 124 156 187 219 251 283 315 346 378 410 442 474)
+line_at() { echo "340 $((tops[$1] + 16))"; }
+cell_lefts=(0 6 92 179 265 352)
+cell_at() { echo "$((360 + 6 + cell_lefts[$1] + 4)) $((11 + 30 + 76))"; }
+xx_at="$((360 + 6 + 4 + 4)) $((157 + 31 + 76))"
+sum_at="$((360 + 97 + 4 + 4)) $((157 + 31 + 76))"
+memo_at="$((360 + 1 + 1 + 200)) $((280 + 26 + 150))"
+button_at() { # left, width of a button in the bar
+    echo "$(($1 + $2 / 2)) $((509 + 6 + 21))"
+}
+
+# The highlighted listing line in the last shot: 0 for none, -1 when not one yellow and the
+# rest white. Reads the column of the lines' right margins in one go.
+highlighted() {
+    local rows="" n
+    for n in $(seq 1 16); do
+        rows="$rows $((tops[n] + 16))"
+    done
+    convert -size 811x562 -depth 8 "rgb:$work/client.rgb" -crop 1x562+340+0 +repage \
+        "rgb:$work/column.rgb"
+    od -An -tu1 -v -w3 "$work/column.rgb" | awk -v rows="$rows" '
+        BEGIN { n = split(rows, want, " "); for (i = 1; i <= n; i++) line[want[i] + 1] = i }
+        (NR in line) { colour[line[NR]] = $1 "," $2 "," $3 }
+        END {
+            found = 0
+            for (i = 1; i <= n; i++) {
+                if (colour[i] == "255,255,0" && found == 0) { found = i }
+                else if (colour[i] != "255,255,255") { print -1; exit }
+            }
+            print found
+        }'
+}
+
+# Waits up to a few seconds for the highlight to reach a line.
+await_line() {
+    local _
+    for _ in $(seq 1 40); do
+        shot
+        [ "$(highlighted)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+expected_listing() {
+    printf '%s\r\n' 'program lab1;' 'var' '  m: array[1..5] of integer;' '  x, sum: integer;' \
+        'begin' '  randomize;' '  for x := 1 to 5 do ' '    m[x] := random(4)+2;' \
+        '  for x := 1 to 5 do ' '    write(m[x]:5);' '  writeln;' '  sum := 0;' \
+        '  for x := 1 to 5 do' '    sum := sum + m[x];' "  writeln('Сумма = ', sum);" 'end.'
+}
+clipboard() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
+
+# --- The window and its frame ------------------------------------------------------------------
+start_app
+check "the window appears" test -n "$window"
+check "title" equal "$(xdotool getwindowname "$window")" "$title"
+size=$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
+check "client size 811 x 562" equal "$size" "811x562"
+
+read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+outer_w=$((811 + fl + fr))
+outer_h=$((562 + ft + fb))
+check "centred by its outer size, left" equal "$((client_x - fl))" "$((1280 / 2 - outer_w / 2))"
+check "centred by its outer size, top" equal "$((client_y - ft))" "$((1024 / 2 - outer_h / 2))"
+
+actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
+check "the manager may not resize it" bash -c "! grep -q _NET_WM_ACTION_RESIZE <<<'$actions'"
+check "the manager may not maximise it" bash -c "! grep -q _NET_WM_ACTION_MAXIMIZE <<<'$actions'"
+check "the manager may close it" grep -q _NET_WM_ACTION_CLOSE <<<"$actions"
+# Motif hints: functions and decorations ask for move and close only, no minimise or maximise.
+read -r _ functions decorations _ < <(xprop -id "$window" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
+check "no minimise or maximise function" equal "$((functions & 0x18))" "0"
+check "no minimise or maximise button" equal "$((decorations & 0x60))" "0"
+xdotool windowsize "$window" 1000 700
+sleep 0.3
+size=$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
+check "a resize request leaves it 811 x 562" equal "$size" "811x562"
+
+# --- Copying the listing -----------------------------------------------------------------------
+expected_listing >"$work/listing.txt"
+key ctrl+c
+clipboard >"$work/copied.txt"
+check "Ctrl+C copies the listing byte for byte" cmp -s "$work/copied.txt" "$work/listing.txt"
+check "the listing is 289 characters" equal "$(iconv -f UTF-8 -t UTF-16LE "$work/copied.txt" | wc -c)" "578"
+printf 'something else' | xclip -i -selection clipboard 2>/dev/null
+# shellcheck disable=SC2046
+click $memo_at
+key ctrl+c
+clipboard >"$work/copied.txt"
+check "Ctrl+C copies the listing after a click into the screen" cmp -s "$work/copied.txt" "$work/listing.txt"
+printf 'something else' | xclip -i -selection clipboard 2>/dev/null
+key ctrl+shift+c
+check "Ctrl+Shift+C copies nothing" equal "$(clipboard)" "something else"
+
+# --- A complete manual run ---------------------------------------------------------------------
+shot
+# shellcheck disable=SC2046
+idle=$(pixel $(cell_at 1))
+check "at start no line is highlighted" equal "$(highlighted)" 0
+check "the idle colour is none of the marks" bash -c "[ '$idle' != '$yellow' ] && [ '$idle' != '$orange' ] && [ '$idle' != '$white' ]"
+key F5
+shot
+check "F5: line 6 highlighted" equal "$(highlighted)" 6
+key F8 F8
+shot
+check "step 2: line 8 highlighted" equal "$(highlighted)" 8
+# shellcheck disable=SC2046
+check "step 2: m[1] just written, yellow" equal "$(pixel $(cell_at 1))" "$yellow"
+# shellcheck disable=SC2046
+check "step 2: m[2] idle" equal "$(pixel $(cell_at 2))" "$idle"
+check "step 2: x idle" equal "$(pixel $xx_at)" "$idle"
+key shift+F8
+key ctrl+F8
+shot
+check "Shift+F8 and Ctrl+F8 leave the run where it is" equal "$(highlighted)" 8
+key F8
+shot
+check "step 3: x just written, yellow" equal "$(pixel $xx_at)" "$yellow"
+for _ in $(seq 1 10); do key F8; done # to call 13, step 5 with x = 1
+shot
+check "step 5: line 10 highlighted" equal "$(highlighted)" 10
+# shellcheck disable=SC2046
+check "step 5: m[1] just read, light orange" equal "$(pixel $(cell_at 1))" "$orange"
+for _ in $(seq 1 13); do key F8; done # to call 26, step 10 with x = 1
+shot
+check "step 10: line 14 highlighted" equal "$(highlighted)" 14
+check "step 10: sum just written, yellow" equal "$(pixel $sum_at)" "$yellow"
+for _ in $(seq 1 10); do key F8; done # to call 36, step 12
+shot
+check "step 12: line 15 highlighted" equal "$(highlighted)" 15
+check "step 12: sum just read, light orange" equal "$(pixel $sum_at)" "$orange"
+key F8
+shot
+check "after the run no line is highlighted" equal "$(highlighted)" 0
+all_idle=yes
+for i in 1 2 3 4 5; do
+    # shellcheck disable=SC2046
+    [ "$(pixel $(cell_at "$i"))" = "$idle" ] || all_idle=no
+done
+[ "$(pixel $xx_at)" = "$idle" ] || all_idle=no
+[ "$(pixel $sum_at)" = "$idle" ] || all_idle=no
+check "after the run every box is idle" equal "$all_idle" yes
+
+# --- Pause in the middle -----------------------------------------------------------------------
+key F5
+key F8 # step 1: line 7
+# shellcheck disable=SC2046
+click $(button_at 346 81)
+# Step 2 comes a second later; Pause right after it leaves most of a second before the next tick.
+check "Pause switches to automatic stepping" await_line 8
+# shellcheck disable=SC2046
+click $(button_at 346 81)
+sleep 1.6
+shot
+check "Pause again stops the ticks" equal "$(highlighted)" 8
+key F8
+shot
+check "and Next steps by hand again" equal "$(highlighted)" 7
+key F6
+shot
+check "F6 stops" equal "$(highlighted)" 0
+
+# --- A complete automatic run ------------------------------------------------------------------
+key F7
+started=$(date +%s.%N)
+sleep 4.5
+key F8 F8 F8 # ignored in an automatic run
+ended=""
+while :; do
+    now=$(date +%s.%N)
+    if [ "$(echo "$now - $started > 45" | bc)" = 1 ]; then
+        break
+    fi
+    shot
+    if [ "$(highlighted)" = 0 ]; then
+        ended=$now
+        break
+    fi
+    sleep 0.3
+done
+if [ -n "$ended" ]; then
+    took=$(echo "$ended - $started" | bc)
+    echo "      the automatic run took $took s"
+    check "an automatic run ends by itself after 37 ticks" bash -c "[ \$(echo '$took > 36.5 && $took < 39.5' | bc) = 1 ]"
+else
+    check "an automatic run ends by itself" false
+fi
+
+# --- Closing in the middle of an automatic run -------------------------------------------------
+key F7
+sleep 2.2
+xdotool windowactivate --sync "$window" >/dev/null 2>&1
+key alt+F4
+status=timeout
+for _ in $(seq 1 50); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+        wait "$app_pid"
+        status=$?
+        break
+    fi
+    sleep 0.1
+done
+app_pid=""
+check "closing through the manager ends the program with status 0" equal "$status" 0
+
+echo "e2e: $passed passed, $failed failed"
+[ "$failed" = 0 ]
