@@ -1,5 +1,6 @@
 #include "pictures.h"
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -118,7 +119,22 @@ QPixmap glyph(Glyph which, qreal devicePixelRatio) {
 }
 
 QIcon buttonIcon(Glyph which) {
-    QIcon icon;
+    // Drawn once; every window shares them, and so do the caches keyed by them. They go with the
+    // application, before the statics.
+    static QIcon drawn[5];
+    static const bool released = [] {
+        qAddPostRoutine([] {
+            for (QIcon& i : drawn) {
+                i = QIcon();
+            }
+        });
+        return true;
+    }();
+    Q_UNUSED(released);
+    QIcon& icon = drawn[static_cast<int>(which)];
+    if (!icon.isNull()) {
+        return icon;
+    }
     for (const qreal ratio : {1.0, 2.0}) {
         icon.addPixmap(glyph(which, ratio), QIcon::Normal);
         icon.addPixmap(glyph(which, ratio), QIcon::Active);
