@@ -1,10 +1,11 @@
 # make run: install what is missing, build, start the window.
-# make test: the same, then every test.
+# make test: the same, then every test, in the normal build and in a sanitizer build.
 BUILD ?= build
+SANITIZE_BUILD ?= build-asan
 TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test test-sanitize clean
 
 deps:
 	@bash scripts/setup.sh
@@ -20,6 +21,13 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure
+	$(MAKE) --no-print-directory test-sanitize
+
+# AddressSanitizer and UndefinedBehaviorSanitizer over every test.
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DARRAYDEMO_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

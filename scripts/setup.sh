@@ -11,6 +11,8 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra fonts-wine
     # tests on a real X display
     xvfb xauth openbox xdotool xclip x11-utils imagemagick bc
+    # robustness
+    valgrind
 )
 
 missing=()

@@ -109,20 +109,24 @@ class StormTest : public QObject {
     }
 
 private slots:
-    void stormKeepsTheModesAndTheMemory() {
+    void stormKeepsTheModes() {
+        std::mt19937 pick(7);
+        QCOMPARE(storm(pick, 12000), 12000);
+    }
+
+    void memoryStaysFlatAcrossStorms() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("freed memory stays in the address sanitizer's quarantine");
+#endif
         std::mt19937 pick(99);
         // The first storms warm every cache.
         QCOMPARE(storm(pick, 4000), 4000);
         QCOMPARE(storm(pick, 4000), 4000);
         const long before = residentKiB();
-        int total = 0;
         for (int round = 0; round < 3; ++round) {
-            const int n = storm(pick, 4000);
-            QVERIFY(n > 0);
-            total += n;
+            QCOMPARE(storm(pick, 4000), 4000);
         }
         const long after = residentKiB();
-        QVERIFY(total >= 10000);
         QVERIFY2(after - before < 3072,
                  qPrintable(QString("%1 KiB -> %2 KiB").arg(before).arg(after)));
     }
