@@ -17,6 +17,32 @@ struct FailingClipboard : demo::Clipboard {
     }
 };
 
+struct RefusingClipboard : demo::Clipboard {
+    void setText(const std::string&) override {
+        throw demo::ToolkitError(demo::kOutOfSystemResources);
+    }
+};
+
+struct DeadTimer : demo::Timer {
+    bool on = false;
+    void switchOn() override {
+        if (!on) {
+            on = true;
+            throw demo::ToolkitError(demo::kNotEnoughTimers);
+        }
+    }
+    void switchOff() override { on = false; }
+    bool isOn() const override { return on; }
+};
+
+QString enabledButtons(const QWidget& form) {
+    QString s;
+    for (const char* b : {"bbStart", "bbNext", "bbStop", "bbAuto", "bbPauseAuto"}) {
+        s += form.findChild<QWidget*>(b)->isEnabled() ? '1' : '0';
+    }
+    return s;
+}
+
 // Runs check on the modal box once it is open, then presses its OK button.
 void whenBoxOpens(const std::function<void(QMessageBox*)>& check) {
     QTimer::singleShot(0, [check] {
@@ -100,6 +126,66 @@ private slots:
         });
         errorreport::show(nullptr, "Not enough timers available");
         QVERIFY(seen);
+    }
+
+    void failuresAreReported_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("buttons"); // enabled states afterwards
+        QTest::newRow("clipboard cannot be opened") << "cannot open"
+                                                    << "Cannot open clipboard: Access is denied."
+                                                    << "10010";
+        QTest::newRow("clipboard refuses the text") << "refuses"
+                                                    << "Out of system resources."
+                                                    << "10010";
+        QTest::newRow("timer cannot start") << "timer"
+                                            << "Not enough timers available."
+                                            << "00101";
+    }
+
+    // Each failure shows the box with the application's title and the message's text; the
+    // command's other effects stand and the program goes on.
+    void failuresAreReported() {
+        QFETCH(QString, failure);
+        QFETCH(QString, text);
+        QFETCH(QString, buttons);
+        FailingClipboard cannotOpen;
+        RefusingClipboard refuses;
+        DeadTimer timer;
+        demo::Clipboard* clipboard = failure == "cannot open"
+                                         ? static_cast<demo::Clipboard*>(&cannotOpen)
+                                     : failure == "refuses" ? &refuses
+                                                            : nullptr;
+        demo::SeededRandom random(5);
+        TForm1* owner = nullptr;
+        TForm1 form(TForm1::Services{random,
+                                     [&owner](const QString& m) { errorreport::show(owner, m); },
+                                     clipboard, failure == "timer" ? &timer : nullptr});
+        owner = &form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        int boxes = 0;
+        whenBoxOpens([&](QMessageBox* box) {
+            ++boxes;
+            QCOMPARE(box->windowTitle(), QString("tst_errorreport"));
+            QCOMPARE(box->text(), text);
+            QCOMPARE(box->icon(), QMessageBox::Critical);
+        });
+        if (failure == "timer") {
+            QTest::mouseClick(form.findChild<QPushButton*>("bbAuto"), Qt::LeftButton);
+        } else {
+            QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
+        }
+        QCOMPARE(boxes, 1);
+        QCOMPARE(enabledButtons(form), buttons);
+        QCOMPARE(form.engine().nextStep(), failure == "timer" ? 1 : 0);
+
+        // The program goes on: a run can be stopped, or started, as usual.
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, failure == "timer" ? Qt::Key_F6 : Qt::Key_F5);
+        QCOMPARE(enabledButtons(form), QString(failure == "timer" ? "10010" : "01101"));
     }
 
     // The copy fails during an automatic run: the box shows the failure, the ticks go on being
