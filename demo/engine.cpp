@@ -115,7 +115,9 @@ void Engine::RunStep() {
         // The first step 5 of a run meets an empty screen: line -1 reads as empty and replacing it
         // makes the first line.
         const int last = w.Memo1.count() - 1;
-        w.Memo1.replaceLine(last, w.Memo1.line(last) + padded5(value(x)));
+        scratch.assign(w.Memo1.line(last));
+        scratch += padded5(value(x));
+        w.Memo1.replaceLine(last, scratch);
         w.xx.setColour(Colour::Idle);
         MarkArrayCell(x, false);
         HighlightLine(10);

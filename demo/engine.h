@@ -9,6 +9,7 @@
 #include "toolkit.h"
 
 #include <array>
+#include <string>
 
 namespace demo {
 
@@ -71,6 +72,7 @@ private:
     std::array<int, 6> m{}; // m[1..5]
     int x = 0;
     int sum = 0;
+    std::string scratch; // reused, so that a step allocates nothing once the run is warm
 };
 
 } // namespace demo

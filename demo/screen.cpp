@@ -61,16 +61,16 @@ int Screen::caretLine() const {
     return lines;
 }
 
-std::string Screen::line(int k) const {
+std::string_view Screen::line(int k) const {
     std::size_t begin = 0;
     std::size_t end = 0;
     if (!lineSpan(k == -1 ? caretLine() : k, begin, end)) {
         return {};
     }
-    return content.substr(begin, end - begin);
+    return std::string_view(content).substr(begin, end - begin);
 }
 
-void Screen::replaceLine(int k, const std::string& text) {
+void Screen::replaceLine(int k, std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = 0;
     if (!lineSpan(k == -1 ? caretLine() : k, begin, end)) {
@@ -81,7 +81,7 @@ void Screen::replaceLine(int k, const std::string& text) {
     changed();
 }
 
-void Screen::addLine(const std::string& text) {
+void Screen::addLine(std::string_view text) {
     if (lastLineEmpty()) {
         content += text;
         content += kLineBreak;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace demo {
 
@@ -23,14 +24,15 @@ public:
 
     void clear();
     int count() const;
-    // Line k counted from 0; line -1 is the caret's line. Out of range reads as empty text.
-    std::string line(int k) const;
+    // Line k counted from 0; line -1 is the caret's line. Out of range reads as empty text. The
+    // view holds until the next change.
+    std::string_view line(int k) const;
     // Replaces line k's text, keeping its line break; line -1 is the caret's line. Out of range
     // changes nothing.
-    void replaceLine(int k, const std::string& text);
+    void replaceLine(int k, std::string_view text);
     // Inserts a line at index count(): into an empty last line followed by CR LF, else after
     // CR LF.
-    void addLine(const std::string& text);
+    void addLine(std::string_view text);
 
     const std::string& text() const { return content; }
 

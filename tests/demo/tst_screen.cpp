@@ -99,7 +99,7 @@ private slots:
         QFETCH(QString, line);
         demo::Screen screen;
         play(screen, ops);
-        QCOMPARE(QString::fromStdString(screen.line(k)), line);
+        QCOMPARE(QString::fromStdString(std::string(screen.line(k))), line);
     }
 
     void viewSeesTextWhenAttached() {

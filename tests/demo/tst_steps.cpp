@@ -178,7 +178,7 @@ private slots:
 
         QCOMPARE(r.mode(), Mode::Idle);
         QCOMPARE(r.Memo1.count(), 3);
-        const std::string values = r.Memo1.line(0);
+        const std::string values(r.Memo1.line(0));
         QCOMPARE(values.size(), std::size_t{25});
         int total = 0;
         for (int i = 0; i < 5; ++i) {
@@ -187,8 +187,8 @@ private slots:
             QVERIFY(digit >= 2 && digit <= 5);
             total += digit;
         }
-        QCOMPARE(r.Memo1.line(1), "Сумма = " + std::to_string(total));
-        QCOMPARE(r.Memo1.line(2), std::string("Программа закончена..."));
+        QCOMPARE(std::string(r.Memo1.line(1)), "Сумма = " + std::to_string(total));
+        QCOMPARE(std::string(r.Memo1.line(2)), std::string("Программа закончена..."));
         QVERIFY(total >= 10 && total <= 25);
         QCOMPARE(r.random.ranges, std::vector<int>(5, 4));
     }
@@ -248,7 +248,7 @@ private slots:
         for (int i = 5; i < 10; ++i) {
             second += "    " + std::to_string(expected[static_cast<std::size_t>(i)] + 2);
         }
-        QCOMPARE(r.Memo1.line(0), second);
+        QCOMPARE(std::string(r.Memo1.line(0)), second);
     }
 
     void stopRightAfterStart() {
@@ -257,7 +257,7 @@ private slots:
         r.engine.bbStopClick();
         QCOMPARE(r.Memo1.text(), std::string("Программа закончена...\r\n"));
         QCOMPARE(r.Memo1.count(), 1);
-        QCOMPARE(r.Memo1.line(1), std::string());
+        QCOMPARE(std::string(r.Memo1.line(1)), std::string());
     }
 
     void randomSourceIsUniformOverItsRange() {
