@@ -2,10 +2,11 @@
 # make test: the same, then every test, in the normal build and in a sanitizer build.
 BUILD ?= build
 SANITIZE_BUILD ?= build-asan
+BENCH_BUILD ?= build-release
 TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-sanitize clean
+.PHONY: deps configure build run test test-sanitize bench clean
 
 deps:
 	@bash scripts/setup.sh
@@ -29,5 +30,11 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure
 
+# Start-up, memory, step latency, idle cost and cadence against a bare Qt window.
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DARRAYDEMO_BENCH=ON -DBUILD_TESTING=OFF
+	cmake --build $(BENCH_BUILD) -j$(JOBS)
+	bash bench/run.sh $(BENCH_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD)
