@@ -70,7 +70,6 @@ TForm1::TForm1(const Services& services, QWidget* parent)
 
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(1000);
-    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
     const auto bind = [this](QAbstractButton* button, void (demo::Engine::*handler)()) {

@@ -7,6 +7,8 @@
 #include <QTextCursor>
 #include <QToolTip>
 
+#include <algorithm>
+
 QColor toQColor(demo::Colour colour) {
     if (const auto rgb = demo::fixedRgb(colour)) {
         return QColor(rgb->r, rgb->g, rgb->b);
@@ -50,12 +52,31 @@ bool ButtonView::isEnabled() const {
     return button->isEnabled();
 }
 
+namespace {
+constexpr std::chrono::milliseconds kInterval(1000);
+}
+
+TimerView::TimerView(QTimer* timer) : timer(timer) {
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+}
+
+void TimerView::arm() {
+    using namespace std::chrono;
+    const auto left = duration_cast<milliseconds>(due - steady_clock::now());
+    timer->start(std::max(left, milliseconds(0)));
+}
+
 void TimerView::switchOn() {
     if (on) {
         return;
     }
     on = true;
-    timer->start();
+    if (inTick) {
+        return; // endTick keeps the schedule
+    }
+    due = std::chrono::steady_clock::now() + kInterval; // a fresh full interval
+    arm();
     if (!timer->isActive()) {
         throw demo::ToolkitError(demo::kNotEnoughTimers);
     }
@@ -63,7 +84,32 @@ void TimerView::switchOn() {
 
 void TimerView::switchOff() {
     on = false;
-    timer->stop();
+    if (!inTick) {
+        timer->stop();
+    }
+}
+
+void TimerView::beginTick() {
+    inTick = true;
+    due += kInterval;
+    // A tick handled more than an interval late (behind a modal box, say) starts afresh rather
+    // than catching up in a burst.
+    const auto now = std::chrono::steady_clock::now();
+    if (due < now) {
+        due = now + kInterval;
+    }
+}
+
+void TimerView::endTick() {
+    inTick = false;
+    if (!on) {
+        timer->stop();
+        return;
+    }
+    arm();
+    if (!timer->isActive()) {
+        throw demo::ToolkitError(demo::kNotEnoughTimers);
+    }
 }
 
 void SystemClipboard::setText(const std::string& text) {
@@ -78,9 +124,27 @@ void SystemClipboard::setText(const std::string& text) {
     }
 }
 
+namespace {
+QString boxText(std::string_view text) {
+    QString converted = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    converted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return converted;
+}
+} // namespace
+
 void MemoView::showText(const std::string& text) {
-    QString shown = QString::fromStdString(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    memo->setPlainText(shown);
+    if (text.empty()) {
+        if (!shown.empty()) {
+            memo->clear();
+        }
+    } else if (!shown.empty() && text.size() > shown.size() &&
+               text.compare(0, shown.size(), shown) == 0) {
+        QTextCursor end(memo->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(boxText(std::string_view(text).substr(shown.size())));
+    } else if (text != shown) {
+        memo->setPlainText(boxText(text));
+    }
+    shown = text;
     memo->moveCursor(QTextCursor::End);
 }

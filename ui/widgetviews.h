@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
+
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
@@ -39,18 +41,31 @@ private:
     QWidget* button;
 };
 
-// On when switched on, even when the system timer failed to start; QTimer::start() would
-// restart a running timer, so switching on a running one does nothing here.
+// The window's one-second timer. On when switched on, even when the system timer failed to
+// start; switching on a running one does nothing (QTimer::start() would restart it).
+//
+// A tick's handler switches the timer off and its step switches it on again at once. Starting a
+// new interval there would make every tick late by the event loop's wake-up slack, and a run of
+// 37 ticks drift by tens of milliseconds; so while a tick is handled (between beginTick and
+// endTick) the timer keeps its one-second schedule from the tick that was due, and stops at the
+// end only if it was left off.
 class TimerView : public demo::Timer {
 public:
-    explicit TimerView(QTimer* timer) : timer(timer) {}
+    explicit TimerView(QTimer* timer);
     void switchOn() override;
     void switchOff() override;
     bool isOn() const override { return on; }
 
+    void beginTick();
+    void endTick();
+
 private:
+    void arm();
+
     QTimer* timer;
     bool on = false;
+    bool inTick = false;
+    std::chrono::steady_clock::time_point due; // when the next tick is due
 };
 
 // The system clipboard as Unicode text.
@@ -59,7 +74,9 @@ public:
     void setText(const std::string& text) override;
 };
 
-// Shows the screen's lines in the text box, the caret at the end as after an edit.
+// Shows the screen's lines in the text box, the caret at the end as after an edit. The screen
+// only ever grows at its end or is cleared, so the box takes just the new text where it can
+// rather than laying out everything again.
 class MemoView : public demo::ScreenView {
 public:
     explicit MemoView(QPlainTextEdit* memo) : memo(memo) {}
@@ -67,4 +84,5 @@ public:
 
 private:
     QPlainTextEdit* memo;
+    std::string shown;
 };

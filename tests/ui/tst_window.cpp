@@ -357,6 +357,47 @@ private slots:
         QVERIFY(!qtimer.isActive() && !timer.isOn());
     }
 
+    // The text box shows the screen's text whether it grew at its end, was cleared or changed.
+    void memoFollowsTheScreen() {
+        QPlainTextEdit memo;
+        MemoView view(&memo);
+        const std::pair<const char*, const char*> steps[] = {
+            {"    3", "    3"},
+            {"    3    4", "    3    4"},
+            {"    3    4\r\nСумма = 7", "    3    4\nСумма = 7"},
+            {"    3    4\r\nСумма = 7\r\nend", "    3    4\nСумма = 7\nend"},
+            {"", ""},
+            {"Программа закончена...\r\n", "Программа закончена...\n"},
+            {"other", "other"},
+        };
+        for (const auto& [text, shown] : steps) {
+            view.showText(text);
+            QCOMPARE(memo.toPlainText(), QString::fromUtf8(shown));
+            QVERIFY(memo.textCursor().atEnd());
+        }
+    }
+
+    // A tick's off and on keep the one-second schedule from the tick that was due, rather than
+    // starting a new interval at the end of the step; a tick that leaves it off stops it.
+    void ticksKeepTheirSchedule() {
+        QTimer qtimer;
+        TimerView timer(&qtimer);
+        timer.switchOn();  // due in 1000 ms
+        timer.beginTick(); // as if that tick were being handled now: the next is due in 2000 ms
+        timer.switchOff();
+        timer.switchOn();
+        timer.endTick();
+        QVERIFY(timer.isOn() && qtimer.isActive());
+        QVERIFY2(qtimer.remainingTime() > 1900,
+                 qPrintable(QString::number(qtimer.remainingTime())));
+
+        timer.beginTick();
+        timer.switchOff();
+        QVERIFY(qtimer.isActive()); // stopped only once the tick is done
+        timer.endTick();
+        QVERIFY(!timer.isOn() && !qtimer.isActive());
+    }
+
     void closingEndsTheRun() {
         FormRig r;
         r.key(Qt::Key_F7);
