@@ -124,7 +124,7 @@ int ink(const QFont& font, const QString& text) {
 } // namespace
 
 double boldInkRatio(const QString& family, int pixelSize) {
-    const QString sample = QStringLiteral("sum := sum + m[x]; Сумма");
+    const QString sample = QStringLiteral("Mmx");
     const int regular = ink(make(family, pixelSize, false), sample);
     return regular == 0 ? 0.0 : double(ink(make(family, pixelSize, true), sample)) / regular;
 }

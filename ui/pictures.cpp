@@ -1,12 +1,14 @@
 #include "pictures.h"
 
 #include <QCoreApplication>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 
 #include <cmath>
+#include <map>
 
 namespace pictures {
 
@@ -118,30 +120,69 @@ QPixmap glyph(Glyph which, qreal devicePixelRatio) {
     return pixmap;
 }
 
+namespace {
+
+// Draws a button's picture when a size is first asked for, so that start-up draws only the
+// ratio the screen has; the disabled mode shows nothing.
+class GlyphEngine : public QIconEngine {
+public:
+    explicit GlyphEngine(Glyph which) : which(which) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const bool blank = mode == QIcon::Disabled;
+        const quint64 key = (quint64(size.width()) << 33) | (quint64(size.height()) << 1) | blank;
+        auto found = drawn.find(key);
+        if (found == drawn.end()) {
+            QPixmap p;
+            if (blank) {
+                p = QPixmap(size);
+                p.fill(Qt::transparent);
+            } else {
+                p = glyph(which, qreal(size.width()) / kSize);
+                p.setDevicePixelRatio(1.0);
+            }
+            found = drawn.emplace(key, p).first;
+        }
+        return found->second;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        QPixmap p = pixmap(rect.size() * ratio, mode, state);
+        p.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect.topLeft(), p);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {QSize(kSize, kSize)};
+    }
+
+    QIconEngine* clone() const override { return new GlyphEngine(which); }
+
+private:
+    Glyph which;
+    std::map<quint64, QPixmap> drawn;
+};
+
+} // namespace
+
 QIcon buttonIcon(Glyph which) {
-    // Drawn once; every window shares them, and so do the caches keyed by them. They go with the
-    // application, before the statics.
-    static QIcon drawn[5];
+    // One icon for each picture, which every window shares, and with it what it has drawn. They
+    // go with the application, before the statics.
+    static QIcon icons[5];
     static const bool released = [] {
         qAddPostRoutine([] {
-            for (QIcon& i : drawn) {
+            for (QIcon& i : icons) {
                 i = QIcon();
             }
         });
         return true;
     }();
     Q_UNUSED(released);
-    QIcon& icon = drawn[static_cast<int>(which)];
-    if (!icon.isNull()) {
-        return icon;
-    }
-    for (const qreal ratio : {1.0, 2.0}) {
-        icon.addPixmap(glyph(which, ratio), QIcon::Normal);
-        icon.addPixmap(glyph(which, ratio), QIcon::Active);
-        QPixmap blank(qRound(kSize * ratio), qRound(kSize * ratio));
-        blank.setDevicePixelRatio(ratio);
-        blank.fill(Qt::transparent);
-        icon.addPixmap(blank, QIcon::Disabled);
+    QIcon& icon = icons[static_cast<int>(which)];
+    if (icon.isNull()) {
+        icon = QIcon(new GlyphEngine(which));
     }
     return icon;
 }
