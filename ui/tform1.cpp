@@ -107,16 +107,26 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Timer1Timer() {
+    timerView.beginTick();
     run(&demo::Engine::Timer1Timer);
+    try {
+        timerView.endTick();
+    } catch (const std::exception& failure) {
+        reportFailure(failure);
+    }
 }
 
 void TForm1::run(void (demo::Engine::*handler)()) {
     try {
         (program.*handler)();
     } catch (const std::exception& failure) {
-        if (report) {
-            report(QString::fromUtf8(failure.what()));
-        }
+        reportFailure(failure);
+    }
+}
+
+void TForm1::reportFailure(const std::exception& failure) {
+    if (report) {
+        report(QString::fromUtf8(failure.what()));
     }
 }
 
