@@ -23,14 +23,19 @@ Ui::TForm1* setUp(QWidget* form) {
     return ui;
 }
 
-// The display labels the engine reaches by name.
+// The display labels the engine reaches by name, each with the accessible name of what it shows.
 std::map<std::string, LabelView, std::less<>> displayLabels(QWidget* form) {
     std::map<std::string, LabelView, std::less<>> found;
     for (QLabel* label : form->findChildren<QLabel*>()) {
         const QString name = label->objectName();
-        if (name.startsWith("code") || (name.size() == 2 && name.startsWith('m')) || name == "xx" ||
-            name == "lSum") {
-            found.emplace(name.toStdString(), LabelView(label));
+        if (name.startsWith("code")) {
+            label->setAccessibleName("line " + name.mid(4));
+            found.emplace(name.toStdString(), LabelView(label, LabelView::Kind::Line));
+        } else if ((name.size() == 2 && name.startsWith('m')) || name == "xx" || name == "lSum") {
+            label->setAccessibleName(name == "xx"     ? QStringLiteral("x")
+                                     : name == "lSum" ? QStringLiteral("sum")
+                                                      : "m[" + name.mid(1) + "]");
+            found.emplace(name.toStdString(), LabelView(label, LabelView::Kind::Box));
         }
     }
     return found;
@@ -66,6 +71,13 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     ui->bbPauseAuto->setIcon(pictures::buttonIcon(Glyph::Pause));
 
     ui->Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    ui->Memo1->setAccessibleName("screen");
+    // Buttons name their keys; Pause has none.
+    ui->bbStart->setAccessibleDescription("F5");
+    ui->bbNext->setAccessibleDescription("F8");
+    ui->bbStop->setAccessibleDescription("F6");
+    ui->bbAuto->setAccessibleDescription("F7");
+    ui->bbPauseAuto->setAccessibleDescription("no key");
     output.setView(&memoView);
 
     Timer1->setObjectName("Timer1");

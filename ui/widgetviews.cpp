@@ -1,5 +1,6 @@
 #include "widgetviews.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -20,6 +21,26 @@ void LabelView::setCaption(const std::string& text) {
     const QString caption = QString::fromStdString(text);
     if (label->text() != caption) {
         label->setText(caption);
+        describe();
+    }
+}
+
+void LabelView::describe() {
+    QString state;
+    if (kind == Kind::Line) {
+        state = shown == demo::Colour::Yellow ? QStringLiteral("current statement") : QString();
+    } else if (shown == demo::Colour::Yellow) {
+        state = QStringLiteral("just written");
+    } else if (shown == demo::Colour::LightOrange) {
+        state = QStringLiteral("just read");
+    }
+    const QString text = kind == Kind::Line ? label->text().trimmed() : label->text();
+    const QString description = state.isEmpty() ? text : text + QStringLiteral(", ") + state;
+    if (label->accessibleDescription() != description) {
+        label->setAccessibleDescription(description);
+        // Announced, so that a screen reader follows the run.
+        QAccessibleEvent changed(label, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
     }
 }
 
@@ -28,6 +49,10 @@ std::string LabelView::caption() const {
 }
 
 void LabelView::setColour(demo::Colour colour) {
+    if (colour != shown) {
+        shown = colour;
+        describe();
+    }
     const QColor c = toQColor(colour);
     QPalette p = label->palette();
     if (p.color(QPalette::Window) == c && label->autoFillBackground()) {

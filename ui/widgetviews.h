@@ -19,16 +19,24 @@ class QWidget;
 // The colour a role stands for on this desktop; idle is the tool-tip background.
 QColor toQColor(demo::Colour colour);
 
+// A listing line or a value box. Its accessible description follows what the learner sees (the
+// caption, and whether the line is the current statement or the box was just written or read),
+// so that a screen reader can follow a run.
 class LabelView : public demo::Label {
 public:
-    explicit LabelView(QLabel* label) : label(label) {}
+    enum class Kind { Line, Box };
+    LabelView(QLabel* label, Kind kind) : label(label), kind(kind) { describe(); }
     void setCaption(const std::string& text) override;
     std::string caption() const override;
     void setColour(demo::Colour colour) override;
     QLabel* widget() const { return label; }
 
 private:
+    void describe();
+
     QLabel* label;
+    Kind kind;
+    demo::Colour shown = demo::Colour::Idle;
 };
 
 class ButtonView : public demo::Button {
