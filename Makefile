@@ -6,7 +6,7 @@ BENCH_BUILD ?= build-release
 TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-sanitize bench clean
+.PHONY: deps configure build run test test-sanitize bench package clean
 
 deps:
 	@bash scripts/setup.sh
@@ -29,6 +29,10 @@ test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DARRAYDEMO_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure
+
+# A .deb of the program in build/.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Start-up, memory, step latency, idle cost and cadence against a bare Qt window.
 bench: deps

@@ -13,6 +13,8 @@ packages=(
     xvfb xauth openbox xdotool xclip x11-utils imagemagick bc
     # robustness
     valgrind
+    # install, package and the Windows resources
+    desktop-file-utils appstream dpkg-dev file binutils-mingw-w64-x86-64
 )
 
 missing=()

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Checks what a desktop installs: the .deb that cpack builds (files, version, dependencies), the
+# desktop entry and metainfo validators, the icons, and the Windows resource script compiled with
+# windres. Usage: check.sh BUILD_DIR SOURCE_DIR
+set -u
+build=${1:?usage: check.sh BUILD_DIR SOURCE_DIR}
+source=${2:?usage: check.sh BUILD_DIR SOURCE_DIR}
+passed=0
+failed=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+check() {
+    local name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "PASS  $name"
+    else
+        failed=$((failed + 1))
+        echo "FAIL  $name"
+    fi
+}
+
+id=org.arraydemo.ArrayDemo
+check "desktop entry validates" desktop-file-validate "$source/app/$id.desktop"
+check "desktop entry: Education and ComputerScience" grep -qx 'Categories=Education;ComputerScience;' "$source/app/$id.desktop"
+check "metainfo validates" appstreamcli validate --no-net "$source/app/$id.metainfo.xml"
+
+(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1)
+deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1)
+check "cpack builds a .deb" test -n "$deb"
+if [ -n "$deb" ]; then
+    dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
+    for f in /usr/bin/arraydemo "/usr/share/applications/$id.desktop" "/usr/share/metainfo/$id.metainfo.xml" \
+        /usr/share/icons/hicolor/16x16/apps/$id.png /usr/share/icons/hicolor/24x24/apps/$id.png \
+        /usr/share/icons/hicolor/32x32/apps/$id.png /usr/share/icons/hicolor/48x48/apps/$id.png; do
+        check "the package holds $f" grep -qx "$f" "$work/files"
+    done
+    check "package version 1.0.0.0" test "$(dpkg-deb -f "$deb" Version)" = 1.0.0.0
+    check "dependencies computed from the binary" bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
+    mkdir -p "$work/root"
+    dpkg-deb -x "$deb" "$work/root"
+    check "the installed program is an executable" test -x "$work/root/usr/bin/arraydemo"
+    for size in 16 24 32 48; do
+        check "installed icon is ${size} x ${size} with alpha" bash -c \
+            "file '$work/root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png' | grep -q '$size x $size, 8-bit/color RGBA'"
+    done
+fi
+
+ico="$build/app/icons/arraydemo.ico"
+check "the .ico holds 48, 32, 24 and 16 at 32 bits" bash -c \
+    "file '$ico' | grep -q '4 icons, 48x48, 32 bits/pixel, 32x32, 32 bits/pixel'"
+cp "$source/app/windows/arraydemo.rc" "$source/app/windows/arraydemo.manifest" "$ico" "$work/"
+check "windres compiles the resource script" bash -c \
+    "cd '$work' && x86_64-w64-mingw32-windres --preprocessor=cpp -O coff arraydemo.rc -o arraydemo.res.o"
+if [ -f "$work/arraydemo.res.o" ]; then
+    strings -el "$work/arraydemo.res.o" >"$work/strings"
+    check "file and product version 1.0.0.0" bash -c \
+        "grep -A1 -x FileVersion '$work/strings' | grep -qx 1.0.0.0 && grep -A1 -x ProductVersion '$work/strings' | grep -qx 1.0.0.0"
+    check "no other version strings" test "$(grep -c 'Version' "$work/strings")" = 2
+    check "the manifest asks for common controls 6 and asInvoker" bash -c \
+        "strings '$work/arraydemo.res.o' | grep -q 'Microsoft.Windows.Common-Controls' && strings '$work/arraydemo.res.o' | grep -q 'level=\"asInvoker\"'"
+fi
+
+echo "package: $passed passed, $failed failed"
+[ "$failed" = 0 ]
