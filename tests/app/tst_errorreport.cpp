@@ -11,30 +11,6 @@
 
 namespace {
 
-struct FailingClipboard : demo::Clipboard {
-    void setText(const std::string&) override {
-        throw demo::ToolkitError(demo::cannotOpenClipboard("Access is denied."));
-    }
-};
-
-struct RefusingClipboard : demo::Clipboard {
-    void setText(const std::string&) override {
-        throw demo::ToolkitError(demo::kOutOfSystemResources);
-    }
-};
-
-struct DeadTimer : demo::Timer {
-    bool on = false;
-    void switchOn() override {
-        if (!on) {
-            on = true;
-            throw demo::ToolkitError(demo::kNotEnoughTimers);
-        }
-    }
-    void switchOff() override { on = false; }
-    bool isOn() const override { return on; }
-};
-
 QString enabledButtons(const QWidget& form) {
     QString s;
     for (const char* b : {"bbStart", "bbNext", "bbStop", "bbAuto", "bbPauseAuto"}) {

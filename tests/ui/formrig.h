@@ -14,6 +14,42 @@
 
 #include <memory>
 
+// A clipboard the system will not open.
+struct FailingClipboard : demo::Clipboard {
+    void setText(const std::string&) override {
+        throw demo::ToolkitError(demo::cannotOpenClipboard("Access is denied."));
+    }
+};
+
+// A clipboard that opens but refuses the text.
+struct RefusingClipboard : demo::Clipboard {
+    void setText(const std::string&) override {
+        throw demo::ToolkitError(demo::kOutOfSystemResources);
+    }
+};
+
+// A timer whose ticks the test delivers itself (through TForm1::Timer1Timer), with the window's
+// on/off semantics.
+struct StepTimer : demo::Timer {
+    bool on = false;
+    void switchOn() override { on = true; }
+    void switchOff() override { on = false; }
+    bool isOn() const override { return on; }
+};
+
+// A timer the system cannot start; it counts as on all the same.
+struct DeadTimer : demo::Timer {
+    bool on = false;
+    void switchOn() override {
+        if (!on) {
+            on = true;
+            throw demo::ToolkitError(demo::kNotEnoughTimers);
+        }
+    }
+    void switchOff() override { on = false; }
+    bool isOn() const override { return on; }
+};
+
 struct FormRig {
     explicit FormRig(demo::Clipboard* clipboard = nullptr, demo::Timer* timer = nullptr) {
         form = std::make_unique<TForm1>(TForm1::Services{

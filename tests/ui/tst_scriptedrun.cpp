@@ -5,22 +5,7 @@
 
 #include <QClipboard>
 
-namespace {
-
-struct StepTimer : demo::Timer {
-    bool on = false;
-    void switchOn() override { on = true; }
-    void switchOff() override { on = false; }
-    bool isOn() const override { return on; }
-};
-
-struct RefusingClipboard : demo::Clipboard {
-    void setText(const std::string&) override {
-        throw demo::ToolkitError(demo::kOutOfSystemResources);
-    }
-};
-
-} // namespace
+namespace {} // namespace
 
 class ScriptedRunTest : public QObject {
     Q_OBJECT

@@ -10,14 +10,6 @@
 
 namespace {
 
-// A timer whose ticks the storm delivers itself, with the window's on/off semantics.
-struct StormTimer : demo::Timer {
-    bool on = false;
-    void switchOn() override { on = true; }
-    void switchOff() override { on = false; }
-    bool isOn() const override { return on; }
-};
-
 long residentKiB() {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly)) {
@@ -37,7 +29,7 @@ class StormTest : public QObject {
     Q_OBJECT
 
     // Returns an empty string when the window is in a consistent mode, else what is wrong.
-    static QString inconsistency(const FormRig& r, const StormTimer& timer) {
+    static QString inconsistency(const FormRig& r, const StepTimer& timer) {
         QString buttons;
         for (const char* b : {"bbStart", "bbNext", "bbStop", "bbAuto", "bbPauseAuto"}) {
             buttons += r.button(b)->isEnabled() ? '1' : '0';
@@ -59,7 +51,7 @@ class StormTest : public QObject {
     static int storm(std::mt19937& pick, int events) {
         const char* buttons[] = {"bbStart", "bbNext", "bbStop", "bbAuto", "bbPauseAuto"};
         const Qt::Key keys[] = {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_C};
-        auto timer = std::make_unique<StormTimer>();
+        auto timer = std::make_unique<StepTimer>();
         auto r = std::make_unique<FormRig>(nullptr, timer.get());
         int delivered = 0;
         for (int i = 0; i < events; ++i) {
@@ -91,7 +83,7 @@ class StormTest : public QObject {
             } else {
                 r->form->close();
                 r.reset();
-                timer = std::make_unique<StormTimer>();
+                timer = std::make_unique<StepTimer>();
                 r = std::make_unique<FormRig>(nullptr, timer.get());
             }
             ++delivered;

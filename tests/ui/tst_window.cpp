@@ -62,25 +62,6 @@ struct KeySpy : QObject {
     }
 };
 
-struct FailingClipboard : demo::Clipboard {
-    void setText(const std::string&) override {
-        throw demo::ToolkitError(demo::cannotOpenClipboard("Access is denied."));
-    }
-};
-
-// A timer the system cannot start; it counts as on all the same.
-struct DeadTimer : demo::Timer {
-    bool on = false;
-    void switchOn() override {
-        if (!on) {
-            on = true;
-            throw demo::ToolkitError(demo::kNotEnoughTimers);
-        }
-    }
-    void switchOff() override { on = false; }
-    bool isOn() const override { return on; }
-};
-
 } // namespace
 
 class WindowTest : public QObject {
