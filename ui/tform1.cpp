@@ -119,13 +119,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Timer1Timer() {
-    timerView.beginTick();
     run(&demo::Engine::Timer1Timer);
-    try {
-        timerView.endTick();
-    } catch (const std::exception& failure) {
-        reportFailure(failure);
-    }
 }
 
 void TForm1::run(void (demo::Engine::*handler)()) {

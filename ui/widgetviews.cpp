@@ -8,8 +8,6 @@
 #include <QTextCursor>
 #include <QToolTip>
 
-#include <algorithm>
-
 QColor toQColor(demo::Colour colour) {
     if (const auto rgb = demo::fixedRgb(colour)) {
         return QColor(rgb->r, rgb->g, rgb->b);
@@ -77,19 +75,8 @@ bool ButtonView::isEnabled() const {
     return button->isEnabled();
 }
 
-namespace {
-constexpr std::chrono::milliseconds kInterval(1000);
-}
-
 TimerView::TimerView(QTimer* timer) : timer(timer) {
-    timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
-}
-
-void TimerView::arm() {
-    using namespace std::chrono;
-    const auto left = duration_cast<milliseconds>(due - steady_clock::now());
-    timer->start(std::max(left, milliseconds(0)));
 }
 
 void TimerView::switchOn() {
@@ -97,11 +84,7 @@ void TimerView::switchOn() {
         return;
     }
     on = true;
-    if (inTick) {
-        return; // endTick keeps the schedule
-    }
-    due = std::chrono::steady_clock::now() + kInterval; // a fresh full interval
-    arm();
+    timer->start();
     if (!timer->isActive()) {
         throw demo::ToolkitError(demo::kNotEnoughTimers);
     }
@@ -109,32 +92,7 @@ void TimerView::switchOn() {
 
 void TimerView::switchOff() {
     on = false;
-    if (!inTick) {
-        timer->stop();
-    }
-}
-
-void TimerView::beginTick() {
-    inTick = true;
-    due += kInterval;
-    // A tick handled more than an interval late (behind a modal box, say) starts afresh rather
-    // than catching up in a burst.
-    const auto now = std::chrono::steady_clock::now();
-    if (due < now) {
-        due = now + kInterval;
-    }
-}
-
-void TimerView::endTick() {
-    inTick = false;
-    if (!on) {
-        timer->stop();
-        return;
-    }
-    arm();
-    if (!timer->isActive()) {
-        throw demo::ToolkitError(demo::kNotEnoughTimers);
-    }
+    timer->stop();
 }
 
 void SystemClipboard::setText(const std::string& text) {

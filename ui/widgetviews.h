@@ -10,8 +10,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <chrono>
-
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
@@ -50,13 +48,8 @@ private:
 };
 
 // The window's one-second timer. On when switched on, even when the system timer failed to
-// start; switching on a running one does nothing (QTimer::start() would restart it).
-//
-// A tick's handler switches the timer off and its step switches it on again at once. Starting a
-// new interval there would make every tick late by the event loop's wake-up slack, and a run of
-// 37 ticks drift by tens of milliseconds; so while a tick is handled (between beginTick and
-// endTick) the timer keeps its one-second schedule from the tick that was due, and stops at the
-// end only if it was left off.
+// start; switching on a running one does nothing (QTimer::start() would restart it), switching
+// on a stopped one starts a fresh full interval.
 class TimerView : public demo::Timer {
 public:
     explicit TimerView(QTimer* timer);
@@ -64,16 +57,9 @@ public:
     void switchOff() override;
     bool isOn() const override { return on; }
 
-    void beginTick();
-    void endTick();
-
 private:
-    void arm();
-
     QTimer* timer;
     bool on = false;
-    bool inTick = false;
-    std::chrono::steady_clock::time_point due; // when the next tick is due
 };
 
 // The system clipboard as Unicode text.

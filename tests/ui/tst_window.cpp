@@ -358,27 +358,6 @@ private slots:
         }
     }
 
-    // A tick's off and on keep the one-second schedule from the tick that was due, rather than
-    // starting a new interval at the end of the step; a tick that leaves it off stops it.
-    void ticksKeepTheirSchedule() {
-        QTimer qtimer;
-        TimerView timer(&qtimer);
-        timer.switchOn();  // due in 1000 ms
-        timer.beginTick(); // as if that tick were being handled now: the next is due in 2000 ms
-        timer.switchOff();
-        timer.switchOn();
-        timer.endTick();
-        QVERIFY(timer.isOn() && qtimer.isActive());
-        QVERIFY2(qtimer.remainingTime() > 1900,
-                 qPrintable(QString::number(qtimer.remainingTime())));
-
-        timer.beginTick();
-        timer.switchOff();
-        QVERIFY(qtimer.isActive()); // stopped only once the tick is done
-        timer.endTick();
-        QVERIFY(!timer.isOn() && !qtimer.isActive());
-    }
-
     void closingEndsTheRun() {
         FormRig r;
         r.key(Qt::Key_F7);
