@@ -15,6 +15,8 @@ packages=(
     valgrind
     # install, package and the Windows resources
     desktop-file-utils appstream dpkg-dev file binutils-mingw-w64-x86-64
+    # the accessibility check through AT-SPI
+    at-spi2-core python3 python3-pyatspi python3-gi dbus-daemon
 )
 
 missing=()

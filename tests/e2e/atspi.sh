@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs the real binary on its own X display and session bus with the AT-SPI registry, and reads
+# it with atspi_probe.py. Usage: atspi.sh path/to/arraydemo
+set -u
+bin=${1:?usage: atspi.sh path/to/arraydemo}
+here=$(cd "$(dirname "$0")" && pwd)
+
+for n in $(seq 141 190); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+        display=":$n"
+        break
+    fi
+done
+Xvfb "$display" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
+export DISPLAY=$display
+for _ in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+dbus-run-session -- bash -c '
+    /usr/libexec/at-spi-bus-launcher --launch-immediately &
+    launcher=$!
+    sleep 0.5
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$1" &
+    app=$!
+    /usr/bin/python3 "$2/atspi_probe.py"
+    status=$?
+    kill $app $launcher 2>/dev/null
+    wait $app 2>/dev/null
+    exit $status
+' atspi "$bin" "$here" 2> >(grep -v -E "fd limit|Activating service|Successfully activated|SpiRegistry daemon|XDG_RUNTIME_DIR" >&2)

@@ -1,0 +1,83 @@
+"""Reads arraydemo's accessible tree through AT-SPI as a screen reader would, presses Start
+through its accessible action, and listens for the description changes that follow."""
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+failures = []
+checks = 0
+
+
+def check(name, ok, detail=""):
+    global checks
+    checks += 1
+    print(("PASS  " if ok else "FAIL  ") + name + (f" ({detail})" if detail and not ok else ""))
+    if not ok:
+        failures.append(name)
+
+
+def find_app():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == "arraydemo":
+            return app
+    return None
+
+
+def walk(node, found):
+    found[node.name] = node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            walk(child, found)
+    return found
+
+
+app = None
+for _ in range(100):
+    app = find_app()
+    if app:
+        break
+    time.sleep(0.1)
+check("the application is on the accessibility bus", app is not None)
+if app is None:
+    print(f"atspi: {checks - len(failures)} passed, {len(failures)} failed")
+    sys.exit(1)
+
+nodes = walk(app, {})
+names = [f"line {n}" for n in range(1, 17)] + [f"m[{i}]" for i in range(1, 6)] + ["x", "sum", "screen"]
+missing = [n for n in names if n not in nodes]
+check("every display element has its name", not missing, ", ".join(missing))
+check("line 6 reads its text", nodes.get("line 6") is not None and nodes["line 6"].description == "randomize;",
+      nodes.get("line 6") and nodes["line 6"].description)
+check("Start names its key", nodes.get("Start") is not None and nodes["Start"].description == "F5")
+
+heard = []
+
+
+def on_change(event):
+    heard.append(f"{event.source.name}: {event.source.description}")
+
+
+pyatspi.Registry.registerEventListener(on_change, "object:property-change:accessible-description")
+
+
+def press_start():
+    action = nodes["Start"].queryAction()
+    action.doAction(0)
+    return False
+
+
+GLib.timeout_add(300, press_start)
+GLib.timeout_add(2500, lambda: pyatspi.Registry.stop() or False)
+pyatspi.Registry.start()
+
+check("pressing Start is announced on line 6", "line 6: randomize;, current statement" in heard, " | ".join(heard))
+check("after Start line 6 reads as the current statement",
+      nodes["line 6"].description == "randomize;, current statement", nodes["line 6"].description)
+
+print(f"atspi: {checks - len(failures)} passed, {len(failures)} failed")
+sys.exit(1 if failures else 0)
