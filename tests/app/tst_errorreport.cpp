@@ -182,7 +182,7 @@ private slots:
         whenBoxOpens([&](QMessageBox* box) {
             QCOMPARE(box->text(), QString("Cannot open clipboard: Access is denied."));
             QCOMPARE(box->parentWidget(), &form);
-            QTest::qWait(1300); // a tick comes while the box is open
+            QTest::qWait(1800); // a tick comes while the box is open
             during = form.engine().nextStep();
         });
         QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
