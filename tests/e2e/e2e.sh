@@ -3,16 +3,20 @@
 # reads the real clipboard and the real pixels. Usage: e2e.sh path/to/arraydemo
 set -u
 
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../checks.sh
+. "$here/../checks.sh"
+# shellcheck source=../../scripts/xvfb.sh
+. "$here/../../scripts/xvfb.sh"
+
 bin=${1:?usage: e2e.sh path/to/arraydemo}
-passed=0
-failed=0
 work=$(mktemp -d)
-xvfb_pid=""
+XVFB_PID=""
 wm_pid=""
 app_pid=""
 
 cleanup() {
-    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+    for pid in "$app_pid" "$wm_pid" "$XVFB_PID"; do
         if [ -n "$pid" ]; then
             kill "$pid" 2>/dev/null
             wait "$pid" 2>/dev/null
@@ -22,39 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-check() { # name, then a command that succeeds when the check holds
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "PASS  $name"
-    else
-        failed=$((failed + 1))
-        echo "FAIL  $name"
-    fi
-}
-
-equal() { # actual expected
-    [ "$1" = "$2" ] || {
-        echo "      got '$1', want '$2'" >&2
-        return 1
-    }
-}
-
-# A free display number, and a server on it at 96 dpi.
-for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=":$n"
-        break
-    fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
+start_xvfb || exit 1
 openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 for _ in $(seq 1 100); do
@@ -306,5 +278,4 @@ done
 app_pid=""
 check "closing through the manager ends the program with status 0" equal "$status" 0
 
-echo "e2e: $passed passed, $failed failed"
-[ "$failed" = 0 ]
+summary e2e

@@ -5,22 +5,10 @@
 set -u
 build=${1:?usage: check.sh BUILD_DIR SOURCE_DIR}
 source=${2:?usage: check.sh BUILD_DIR SOURCE_DIR}
-passed=0
-failed=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-check() {
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "PASS  $name"
-    else
-        failed=$((failed + 1))
-        echo "FAIL  $name"
-    fi
-}
+# shellcheck source=../checks.sh
+. "$(dirname "$0")/../checks.sh"
 
 id=org.arraydemo.ArrayDemo
 check "desktop entry validates" desktop-file-validate "$source/app/$id.desktop"
@@ -63,5 +51,4 @@ if [ -f "$work/arraydemo.res.o" ]; then
         "strings '$work/arraydemo.res.o' | grep -q 'Microsoft.Windows.Common-Controls' && strings '$work/arraydemo.res.o' | grep -q 'level=\"asInvoker\"'"
 fi
 
-echo "package: $passed passed, $failed failed"
-[ "$failed" = 0 ]
+summary package

@@ -1,0 +1,24 @@
+# Sourced by the scripts that need an X display of their own. start_xvfb picks a free display
+# number, starts Xvfb there at 96 dpi, exports DISPLAY, and sets XVFB_PID once the server answers.
+start_xvfb() {
+    local n display=""
+    for n in $(seq 90 190); do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+            display=":$n"
+            break
+        fi
+    done
+    if [ -z "$display" ]; then
+        echo "no free X display number" >&2
+        return 1
+    fi
+    Xvfb "$display" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=$display
+    for _ in $(seq 1 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "Xvfb did not start on $display" >&2
+    return 1
+}

@@ -1,0 +1,27 @@
+# Sourced by the shell test scripts: named checks, counted, and the closing line ctest shows.
+passed=0
+failed=0
+
+check() { # name, then a command that succeeds when the check holds
+    local name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "PASS  $name"
+    else
+        failed=$((failed + 1))
+        echo "FAIL  $name"
+    fi
+}
+
+equal() { # actual expected
+    [ "$1" = "$2" ] || {
+        echo "      got '$1', want '$2'" >&2
+        return 1
+    }
+}
+
+summary() { # prefix; the script's status
+    echo "$1: $passed passed, $failed failed"
+    [ "$failed" = 0 ]
+}
