@@ -173,6 +173,10 @@ shot
 idle=$(pixel $(cell_at 1))
 check "at start no line is highlighted" equal "$(highlighted)" 0
 check "the idle colour is none of the marks" bash -c "[ '$idle' != '$yellow' ] && [ '$idle' != '$orange' ] && [ '$idle' != '$white' ]"
+key ISO_Level3_Shift+F5
+key shift+F5
+shot
+check "AltGr+F5 and Shift+F5 start nothing" equal "$(highlighted)" 0
 key F5
 shot
 check "F5: line 6 highlighted" equal "$(highlighted)" 6
