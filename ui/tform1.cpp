@@ -84,24 +84,22 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
-    const auto bind = [this](QAbstractButton* button, void (demo::Engine::*handler)()) {
-        connect(button, &QAbstractButton::clicked, this, [this, handler] { run(handler); });
+    // Every click, key command and tick runs one engine handler through run().
+    const auto bind = [this](auto* sender, auto signal, void (demo::Engine::*handler)()) {
+        connect(sender, signal, this, [this, handler] { run(handler); });
     };
-    bind(ui->bbStart, &demo::Engine::bbStartClick);
-    bind(ui->bbNext, &demo::Engine::bbNextClick);
-    bind(ui->bbStop, &demo::Engine::bbStopClick);
-    bind(ui->bbAuto, &demo::Engine::bbAutoClick);
-    bind(ui->bbPauseAuto, &demo::Engine::bbPauseAutoClick);
+    bind(ui->bbStart, &QAbstractButton::clicked, &demo::Engine::bbStartClick);
+    bind(ui->bbNext, &QAbstractButton::clicked, &demo::Engine::bbNextClick);
+    bind(ui->bbStop, &QAbstractButton::clicked, &demo::Engine::bbStopClick);
+    bind(ui->bbAuto, &QAbstractButton::clicked, &demo::Engine::bbAutoClick);
+    bind(ui->bbPauseAuto, &QAbstractButton::clicked, &demo::Engine::bbPauseAutoClick);
 
-    const auto command = [this](QAction* action, void (demo::Engine::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { run(handler); });
-    };
     ui->ActionList1->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
-    command(ui->aStart, &demo::Engine::aStartExecute);
-    command(ui->aNext, &demo::Engine::aNextExecute);
-    command(ui->AStop, &demo::Engine::AStopExecute);
-    command(ui->aAuto, &demo::Engine::aAutoExecute);
-    command(ui->ACopyCode, &demo::Engine::ACopyCodeExecute);
+    bind(ui->aStart, &QAction::triggered, &demo::Engine::aStartExecute);
+    bind(ui->aNext, &QAction::triggered, &demo::Engine::aNextExecute);
+    bind(ui->AStop, &QAction::triggered, &demo::Engine::AStopExecute);
+    bind(ui->aAuto, &QAction::triggered, &demo::Engine::aAutoExecute);
+    bind(ui->ACopyCode, &QAction::triggered, &demo::Engine::ACopyCodeExecute);
 
     qApp->installEventFilter(this);
     FormCreate();

@@ -22,8 +22,6 @@ namespace Ui {
 class TForm1;
 }
 
-class QAction;
-class QActionGroup;
 class QTimer;
 
 class TForm1 : public QWidget, private demo::LabelFinder {

@@ -7,7 +7,6 @@
 #include "toolkit.h"
 
 #include <QColor>
-#include <QObject>
 #include <QTimer>
 
 class QLabel;
@@ -27,7 +26,6 @@ public:
     void setCaption(const std::string& text) override;
     std::string caption() const override;
     void setColour(demo::Colour colour) override;
-    QLabel* widget() const { return label; }
 
 private:
     void describe();
