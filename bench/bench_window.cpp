@@ -2,6 +2,7 @@
 // window having repainted, the cost of sitting idle and of an automatic run, and the cadence of
 // the automatic run's ticks. Prints one line per measure.
 
+#include "intervaltimer.h"
 #include "random.h"
 #include "tform1.h"
 
@@ -46,15 +47,10 @@ void idleFor(int ms) {
 }
 
 // Records when the window's timer delivers its ticks.
-struct TickClock : QObject {
+struct TickClock {
     QElapsedTimer since;
     std::vector<double> ticksMs;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Timer) {
-            ticksMs.push_back(double(since.nsecsElapsed()) / 1e6);
-        }
-        return false;
-    }
+    void tick() { ticksMs.push_back(double(since.nsecsElapsed()) / 1e6); }
 };
 
 } // namespace
@@ -101,7 +97,9 @@ int main(int argc, char* argv[]) {
 
     // An automatic run to its end: its cost over the first ten seconds, and each tick's time.
     TickClock clock;
-    form.findChild<QTimer*>("Timer1")->installEventFilter(&clock);
+    // Connected after the window's own handler: each time is taken when the tick's step is done.
+    QObject::connect(form.findChild<IntervalTimer*>("Timer1"), &IntervalTimer::timeout,
+                     [&clock] { clock.tick(); });
     clock.since.start();
     before = usage();
     aAuto->trigger();

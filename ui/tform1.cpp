@@ -1,6 +1,7 @@
 #include "tform1.h"
 
 #include "fonts.h"
+#include "intervaltimer.h"
 #include "listing.h"
 #include "pictures.h"
 #include "ui_tform1.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -44,7 +44,7 @@ std::map<std::string, LabelView, std::less<>> displayLabels(QWidget* form) {
 } // namespace
 
 TForm1::TForm1(const Services& services, QWidget* parent)
-    : QWidget(parent), ui(setUp(this)), Timer1(new QTimer(this)), report(services.report),
+    : QWidget(parent), ui(setUp(this)), Timer1(new IntervalTimer(this)), report(services.report),
       memoView(ui->Memo1), labels(displayLabels(this)), bbStart(ui->bbStart), bbNext(ui->bbNext),
       bbStop(ui->bbStop), bbAuto(ui->bbAuto), bbPauseAuto(ui->bbPauseAuto), timerView(Timer1),
       program(demo::Widgets{
@@ -82,7 +82,7 @@ TForm1::TForm1(const Services& services, QWidget* parent)
 
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer1, &IntervalTimer::timeout, this, &TForm1::Timer1Timer);
 
     // Every click, key command and tick runs one engine handler through run().
     const auto bind = [this](auto* sender, auto signal, void (demo::Engine::*handler)()) {

@@ -22,7 +22,7 @@ namespace Ui {
 class TForm1;
 }
 
-class QTimer;
+class IntervalTimer;
 
 class TForm1 : public QWidget, private demo::LabelFinder {
     Q_OBJECT
@@ -61,7 +61,7 @@ private:
     demo::Label* findLabel(std::string_view name) override;
 
     std::unique_ptr<Ui::TForm1> ui;
-    QTimer* Timer1;
+    IntervalTimer* Timer1;
     ErrorReport report;
 
     demo::Screen output; // the lines Memo1 shows

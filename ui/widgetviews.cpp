@@ -1,5 +1,7 @@
 #include "widgetviews.h"
 
+#include "intervaltimer.h"
+
 #include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -75,17 +77,12 @@ bool ButtonView::isEnabled() const {
     return button->isEnabled();
 }
 
-TimerView::TimerView(QTimer* timer) : timer(timer) {
-    timer->setTimerType(Qt::PreciseTimer);
-}
-
 void TimerView::switchOn() {
     if (on) {
         return;
     }
     on = true;
-    timer->start();
-    if (!timer->isActive()) {
+    if (!timer->start()) {
         throw demo::ToolkitError(demo::kNotEnoughTimers);
     }
 }

@@ -7,8 +7,8 @@
 #include "toolkit.h"
 
 #include <QColor>
-#include <QTimer>
 
+class IntervalTimer;
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
@@ -46,17 +46,17 @@ private:
 };
 
 // The window's one-second timer. On when switched on, even when the system timer failed to
-// start; switching on a running one does nothing (QTimer::start() would restart it), switching
-// on a stopped one starts a fresh full interval.
+// start; switching on a running one does nothing (IntervalTimer::start() would restart it),
+// switching on a stopped one starts a fresh full interval.
 class TimerView : public demo::Timer {
 public:
-    explicit TimerView(QTimer* timer);
+    explicit TimerView(IntervalTimer* timer) : timer(timer) {}
     void switchOn() override;
     void switchOff() override;
     bool isOn() const override { return on; }
 
 private:
-    QTimer* timer;
+    IntervalTimer* timer;
     bool on = false;
 };
 

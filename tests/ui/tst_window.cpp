@@ -2,6 +2,7 @@
 // real key events, the copy to the clipboard, toolkit failures, the timer, and rendering.
 
 #include "formrig.h"
+#include "intervaltimer.h"
 #include "pictures.h"
 
 #include <QClipboard>
@@ -312,7 +313,7 @@ private slots:
 
     void timerDeliversSteps() {
         FormRig r;
-        auto* timer = r.form->findChild<QTimer*>("Timer1");
+        auto* timer = r.form->findChild<IntervalTimer*>("Timer1");
         QVERIFY(timer != nullptr);
         QCOMPARE(timer->interval(), 1000);
         QVERIFY(!timer->isActive());
@@ -326,7 +327,7 @@ private slots:
 
     // Switching on a running timer keeps the interval under way.
     void switchingOnARunningTimerKeepsItsInterval() {
-        QTimer qtimer;
+        IntervalTimer qtimer;
         qtimer.setInterval(1000);
         TimerView timer(&qtimer);
         timer.switchOn();

@@ -1,0 +1,116 @@
+#include "intervaltimer.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#ifdef Q_OS_LINUX
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#endif
+
+#ifdef Q_OS_LINUX
+
+namespace {
+timespec fromMs(int ms) {
+    return timespec{ms / 1000, long(ms % 1000) * 1000000L};
+}
+} // namespace
+
+IntervalTimer::IntervalTimer(QObject* parent) : QObject(parent) {}
+
+IntervalTimer::~IntervalTimer() {
+    if (fd >= 0) {
+        delete notifier;
+        ::close(fd);
+    }
+}
+
+void IntervalTimer::setInterval(int ms) {
+    intervalMs = ms > 0 ? ms : 0;
+    if (active) {
+        start();
+    }
+}
+
+bool IntervalTimer::start() {
+    if (fd < 0) {
+        fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (fd < 0) {
+            active = false;
+            return false;
+        }
+        notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, &IntervalTimer::expired);
+    }
+    // A zero interval would disarm the timerfd; the shortest it keeps is one nanosecond.
+    const timespec every = intervalMs > 0 ? fromMs(intervalMs) : timespec{0, 1};
+    const itimerspec schedule{every, every};
+    // Arming it afresh also forgets an expiry not yet read.
+    active = ::timerfd_settime(fd, 0, &schedule, nullptr) == 0;
+    return active;
+}
+
+void IntervalTimer::stop() {
+    if (fd >= 0 && active) {
+        const itimerspec off{};
+        ::timerfd_settime(fd, 0, &off, nullptr);
+    }
+    active = false;
+}
+
+int IntervalTimer::remainingTime() const {
+    itimerspec left{};
+    if (!active || ::timerfd_gettime(fd, &left) != 0) {
+        return -1;
+    }
+    return int(left.it_value.tv_sec * 1000 + (left.it_value.tv_nsec + 999999) / 1000000);
+}
+
+void IntervalTimer::expired() {
+    std::uint64_t expiries = 0;
+    // Nothing to read when it was stopped or started afresh since it woke the loop.
+    if (::read(fd, &expiries, sizeof expiries) != ssize_t(sizeof expiries) || expiries == 0) {
+        return;
+    }
+    // Intervals that passed while the loop was busy make one tick, as with any desktop timer.
+    emit timeout();
+}
+
+#else
+
+IntervalTimer::IntervalTimer(QObject* parent) : QObject(parent), fallback(new QTimer(this)) {
+    fallback->setTimerType(Qt::PreciseTimer);
+    fallback->setInterval(intervalMs);
+    connect(fallback, &QTimer::timeout, this, &IntervalTimer::expired);
+}
+
+IntervalTimer::~IntervalTimer() = default;
+
+void IntervalTimer::setInterval(int ms) {
+    intervalMs = ms > 0 ? ms : 0;
+    fallback->setInterval(intervalMs);
+}
+
+bool IntervalTimer::start() {
+    fallback->start();
+    active = fallback->isActive();
+    return active;
+}
+
+void IntervalTimer::stop() {
+    fallback->stop();
+    active = false;
+}
+
+int IntervalTimer::remainingTime() const {
+    return active ? fallback->remainingTime() : -1;
+}
+
+void IntervalTimer::expired() {
+    emit timeout();
+}
+
+#endif
