@@ -70,6 +70,7 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     ui->bbAuto->setIcon(pictures::buttonIcon(Glyph::Auto));
     ui->bbPauseAuto->setIcon(pictures::buttonIcon(Glyph::Pause));
 
+    ui->Memo1->setVerticalScrollBar(new ScreenScrollBar);
     ui->Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     ui->Memo1->setAccessibleName("screen");
     // Buttons name their keys; Pause has none.

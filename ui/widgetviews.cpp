@@ -104,6 +104,13 @@ void SystemClipboard::setText(const std::string& text) {
     }
 }
 
+void ScreenScrollBar::sliderChange(SliderChange change) {
+    if (change == SliderStepsChange && minimum() == maximum()) {
+        return;
+    }
+    QScrollBar::sliderChange(change);
+}
+
 namespace {
 QString boxText(std::string_view text) {
     QString converted = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

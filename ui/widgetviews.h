@@ -7,6 +7,7 @@
 #include "toolkit.h"
 
 #include <QColor>
+#include <QScrollBar>
 
 class IntervalTimer;
 class QLabel;
@@ -64,6 +65,17 @@ private:
 class SystemClipboard : public demo::Clipboard {
 public:
     void setText(const std::string& text) override;
+};
+
+// The screen's vertical scroll bar. While the text fits, the box sets the page step to its line
+// count on every line added or removed; the slider fills the groove whatever that step is, so the
+// bar repaints (with everything behind it) only when its range changes.
+class ScreenScrollBar : public QScrollBar {
+public:
+    ScreenScrollBar() : QScrollBar(Qt::Vertical) {}
+
+protected:
+    void sliderChange(SliderChange change) override;
 };
 
 // Shows the screen's lines in the text box, the caret at the end as after an edit. The screen

@@ -6,6 +6,7 @@
 #include "pictures.h"
 
 #include <QClipboard>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
 
@@ -59,6 +60,15 @@ struct KeySpy : QObject {
         if (event->type() == QEvent::KeyPress && !modifierKey) {
             keys << key->key();
         }
+        return false;
+    }
+};
+
+// Counts the paint events a widget receives.
+struct PaintSpy : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
         return false;
     }
 };
@@ -337,6 +347,35 @@ private slots:
         QVERIFY2(qtimer.remainingTime() < 850, qPrintable(QString::number(qtimer.remainingTime())));
         timer.switchOff();
         QVERIFY(!qtimer.isActive() && !timer.isOn());
+    }
+
+    // A line added to a screen whose text fits changes the bar's page step but nothing it shows,
+    // so the bar is not repainted; a change of its range is.
+    void screenScrollBarRepaintsOnlyWhatShows() {
+        FormRig r;
+        QScrollBar* bar = r.memo()->verticalScrollBar();
+        QVERIFY(dynamic_cast<ScreenScrollBar*>(bar) != nullptr);
+        r.key(Qt::Key_F5);
+        PaintSpy spy;
+        bar->installEventFilter(&spy);
+        int pageStep = bar->pageStep();
+        // On to the step that writes the sum line.
+        for (int press = 0; press < 40 && !r.memo()->toPlainText().contains("\n"); ++press) {
+            QTest::qWait(20);
+            spy.paints = 0;
+            pageStep = bar->pageStep();
+            r.key(Qt::Key_F8);
+        }
+        QVERIFY(r.memo()->toPlainText().contains(QStringLiteral("\nСумма")));
+        QTest::qWait(50);
+        QCOMPARE(bar->pageStep(), pageStep + 1);
+        QCOMPARE(bar->maximum(), bar->minimum());
+        QCOMPARE(spy.paints, 0);
+        bar->setRange(0, 4);
+        QTRY_VERIFY(spy.paints > 0);
+        const int afterRange = spy.paints;
+        bar->setPageStep(pageStep + 5);
+        QTRY_VERIFY(spy.paints > afterRange);
     }
 
     // The text box shows the screen's text whether it grew at its end, was cleared or changed.
