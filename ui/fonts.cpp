@@ -85,7 +85,8 @@ Choice measure() {
         if (chosen.regular.isEmpty() && regularFits(family)) {
             chosen.regular = family;
         }
-        if (chosen.bold.isEmpty() && boldFits(family) && boldInkRatio(family, 24) >= kHeavier) {
+        // The weight check, three letters, goes before the width check, which shapes the listing.
+        if (chosen.bold.isEmpty() && boldInkRatio(family, 24) >= kHeavier && boldFits(family)) {
             chosen.bold = family;
         }
     }
