@@ -119,7 +119,14 @@ int main(int argc, char* argv[]) {
             worstTick = int(n + 1);
         }
     }
-    std::printf("cadence %zu %.3f %d %.3f\n", clock.ticksMs.size(), worst, worstTick,
-                clock.ticksMs.empty() ? 0.0 : clock.ticksMs.back());
+    // Each tick starts its successor's interval afresh, so what one tick adds to the next is the
+    // timer's delivery and the step itself.
+    const std::size_t ticks = clock.ticksMs.size();
+    const double perTick =
+        ticks > 1 ? (clock.ticksMs.back() - clock.ticksMs.front() - double(ticks - 1) * 1000.0) /
+                        double(ticks - 1)
+                  : 0.0;
+    std::printf("cadence %zu %.3f %d %.3f %.3f\n", ticks, worst, worstTick,
+                clock.ticksMs.empty() ? 0.0 : clock.ticksMs.back(), perTick);
     return 0;
 }
