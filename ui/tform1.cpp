@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QDynamicPropertyChangeEvent>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -18,28 +17,9 @@
 
 namespace {
 
-// The window's base font is the application's, the error report's among it. It is set the
-// moment the layout names its size, before the widgets inside are made: the screen's text box
-// lays out its empty first line as it is made, and would otherwise load the system font for it,
-// which nothing in the window shows.
-struct BaseFont : QObject {
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::DynamicPropertyChange &&
-            static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == "pixelSize") {
-            const QFont base = fonts::font(watched->property("pixelSize").toInt(), false);
-            QApplication::setFont(base);
-            static_cast<QWidget*>(watched)->setFont(base);
-        }
-        return false;
-    }
-};
-
 Ui::TForm1* setUp(QWidget* form) {
     auto* ui = new Ui::TForm1;
-    BaseFont base;
-    form->installEventFilter(&base);
     ui->setupUi(form);
-    form->removeEventFilter(&base);
     return ui;
 }
 

@@ -147,9 +147,6 @@ private slots:
             QCOMPARE(box->windowTitle(), QString("tst_errorreport"));
             QCOMPARE(box->text(), text);
             QCOMPARE(box->icon(), QMessageBox::Critical);
-            // In the window's base font, as is the whole application.
-            QCOMPARE(box->font().family(), form.font().family());
-            QCOMPARE(box->font().pixelSize(), form.font().pixelSize());
         });
         if (failure == "timer") {
             QTest::mouseClick(form.findChild<QPushButton*>("bbAuto"), Qt::LeftButton);
