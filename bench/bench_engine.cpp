@@ -15,6 +15,8 @@ namespace {
 
 long allocations = 0;
 
+// Stand-ins that record nothing, unlike the tests' rig, whose recording random source and
+// look-up by built string would add time and allocations that are not the engine's.
 struct NullLabel : demo::Label {
     std::string text;
     demo::Colour colour = demo::Colour::Idle;

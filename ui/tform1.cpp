@@ -125,13 +125,9 @@ void TForm1::run(void (demo::Engine::*handler)()) {
     try {
         (program.*handler)();
     } catch (const std::exception& failure) {
-        reportFailure(failure);
-    }
-}
-
-void TForm1::reportFailure(const std::exception& failure) {
-    if (report) {
-        report(QString::fromUtf8(failure.what()));
+        if (report) {
+            report(QString::fromUtf8(failure.what()));
+        }
     }
 }
 

@@ -11,8 +11,6 @@
 
 #include <QWidget>
 
-#include <exception>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,7 +54,6 @@ private:
     void centreOnDesktop();
     // Runs one engine handler; a failure of the toolkit ends it and is reported.
     void run(void (demo::Engine::*handler)());
-    void reportFailure(const std::exception& failure);
     bool isCommandKey(int key, Qt::KeyboardModifiers modifiers) const;
     demo::Label* findLabel(std::string_view name) override;
 
