@@ -1,12 +1,14 @@
 # make run: install what is missing, build, start the window.
 # make test: the same, then every test, in the normal build and in a sanitizer build.
+# make windows: the Windows program, cross-built; make test-windows: its tests under Wine.
 BUILD ?= build
 SANITIZE_BUILD ?= build-asan
 BENCH_BUILD ?= build-release
+WINDOWS_BUILD ?= build-windows
 TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-sanitize bench package clean
+.PHONY: deps configure build run test test-sanitize bench package windows test-windows clean
 
 deps:
 	@bash scripts/setup.sh
@@ -40,5 +42,14 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	bash bench/run.sh $(BENCH_BUILD)
 
+# A self-contained build-windows/arraydemo.exe. The first build on a machine builds a static
+# Qt for MinGW from Debian's source into ~/.cache/arraydemo (about 25 minutes on two cores).
+windows: build
+	@bash scripts/setup.sh windows
+	bash scripts/windows.sh $(WINDOWS_BUILD) $(BUILD)
+
+test-windows: windows
+	bash scripts/test-windows.sh $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)

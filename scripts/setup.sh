@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs whatever the build, the window and the tests need and is not yet on this machine.
 # Debian 12 or Ubuntu; uses apt-get (through sudo when not root) and downloads nothing else.
+# "setup.sh windows" installs what the Windows build and its tests under Wine need as well.
 set -euo pipefail
 
 packages=(
@@ -18,6 +19,14 @@ packages=(
     # the accessibility check through AT-SPI
     at-spi2-core python3 python3-pyatspi python3-gi dbus-daemon
 )
+if [ "${1:-}" = windows ]; then
+    packages+=(
+        # the cross toolchain and what building Qt from Debian's source needs
+        g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils perl python3
+        # running and testing the Windows program
+        wine wine64
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -15,9 +15,11 @@ namespace {
 // Tahoma first, as the window is drawn for it; then faces of similar width.
 const char* const kCandidates[] = {"Tahoma", "DejaVu Sans Condensed", "DejaVu Sans"};
 
-// Wine's fonts carry a Tahoma outside the font path.
+#ifndef Q_OS_WIN
+// Wine's fonts carry a Tahoma outside the font path. On Windows Tahoma is the system's.
 const char* const kWineTahoma[] = {"/usr/share/wine/fonts/tahoma.ttf",
                                    "/usr/share/wine/fonts/tahomabd.ttf"};
+#endif
 
 // A bold face must draw visibly heavier than the regular one.
 constexpr double kHeavier = 1.25;
@@ -70,12 +72,14 @@ bool boldFits(const QString& family) {
 
 Choice measure() {
     QStringList families = QFontDatabase::families();
+#ifndef Q_OS_WIN
     if (!available("Tahoma", families)) {
         for (const char* file : kWineTahoma) {
             QFontDatabase::addApplicationFont(QString::fromLatin1(file));
         }
         families = QFontDatabase::families();
     }
+#endif
     Choice chosen;
     for (const char* candidate : kCandidates) {
         const QString family = QString::fromLatin1(candidate);

@@ -9,6 +9,14 @@
 
 #include <cerrno>
 #include <cstdint>
+#elif defined(Q_OS_WIN)
+#include <QWinEventNotifier>
+
+#include <windows.h>
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x2 // Windows 10 1803; older headers lack it
+#endif
 #endif
 
 #ifdef Q_OS_LINUX
@@ -77,6 +85,81 @@ void IntervalTimer::expired() {
     }
     // Intervals that passed while the loop was busy make one tick, as with any desktop timer.
     emit timeout();
+}
+
+#elif defined(Q_OS_WIN)
+
+IntervalTimer::IntervalTimer(QObject* parent) : QObject(parent) {}
+
+IntervalTimer::~IntervalTimer() {
+    if (handle != nullptr) {
+        delete notifier;
+        CancelWaitableTimer(handle);
+        CloseHandle(handle);
+    }
+}
+
+void IntervalTimer::setInterval(int ms) {
+    intervalMs = ms > 0 ? ms : 0;
+    if (active) {
+        start();
+    }
+}
+
+bool IntervalTimer::start() {
+    if (handle == nullptr) {
+        // High resolution where the system offers it (Windows 10 1803 and later); elsewhere the
+        // plain timer, which follows the system's clock tick.
+        handle = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                        TIMER_ALL_ACCESS);
+        if (handle == nullptr) {
+            handle = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+        }
+        if (handle == nullptr) {
+            active = false;
+            return false;
+        }
+        notifier = new QWinEventNotifier(handle, this);
+        notifier->setEnabled(false);
+        connect(notifier, &QWinEventNotifier::activated, this, &IntervalTimer::expired);
+    }
+    // Disabling the notifier drops an expiry already on its way to the loop; setting the timer
+    // clears one not yet taken.
+    notifier->setEnabled(false);
+    // The due time is relative, in units of 100 ns; a period of 0 would make it fire once.
+    const LONG period = intervalMs > 0 ? intervalMs : 1;
+    LARGE_INTEGER due;
+    due.QuadPart = -LONGLONG(period) * 10000;
+    active = SetWaitableTimer(handle, &due, period, nullptr, nullptr, FALSE) != 0;
+    if (active) {
+        armed.start();
+        notifier->setEnabled(true);
+    }
+    return active;
+}
+
+void IntervalTimer::stop() {
+    if (handle != nullptr && active) {
+        notifier->setEnabled(false);
+        CancelWaitableTimer(handle);
+    }
+    active = false;
+}
+
+int IntervalTimer::remainingTime() const {
+    if (!active) {
+        return -1;
+    }
+    const qint64 period = qint64(intervalMs > 0 ? intervalMs : 1) * 1000000;
+    const qint64 left = period - armed.nsecsElapsed() % period;
+    return int((left + 999999) / 1000000);
+}
+
+void IntervalTimer::expired() {
+    // Intervals that passed while the loop was busy make one tick, as with any desktop timer.
+    if (active) {
+        emit timeout();
+    }
 }
 
 #else

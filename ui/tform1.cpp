@@ -5,6 +5,9 @@
 #include "listing.h"
 #include "pictures.h"
 #include "ui_tform1.h"
+#ifdef Q_OS_WIN
+#include "windowsframe.h"
+#endif
 
 #include <QAction>
 #include <QActionGroup>
@@ -54,6 +57,9 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(811, 562);
+#ifdef Q_OS_WIN
+    windowsframe::apply(*this);
+#endif
 
     for (int n = 1; n <= demo::kListingLines; ++n) {
         labels.at(demo::numberedName("code", n)).setCaption(std::string(demo::listingLine(n)));

@@ -8,6 +8,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../checks.sh"
 # shellcheck source=../../scripts/xvfb.sh
 . "$here/../../scripts/xvfb.sh"
+# shellcheck source=probes.sh
+. "$here/probes.sh"
 
 bin=${1:?usage: e2e.sh path/to/arraydemo}
 work=$(mktemp -d)
@@ -34,7 +36,6 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 
-title='Ввод и вывод одномерного массива, сумма элементов массива'
 window=""
 start_app() {
     "$bin" >"$work/app.log" 2>&1 &
@@ -52,77 +53,6 @@ start_app() {
         awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
 }
 
-# A screenshot of the window's client area, kept as raw RGB for quick probes.
-shot() {
-    import -window root -crop "811x562+${client_x}+${client_y}" +repage -depth 8 "rgb:$work/client.rgb"
-}
-# The colour at a point of the client area in the last shot, as "r,g,b".
-pixel() {
-    od -An -tu1 -j $((($2 * 811 + $1) * 3)) -N3 "$work/client.rgb" | awk '{print $1 "," $2 "," $3}'
-}
-key() { xdotool key --delay 30 "$@"; sleep 0.15; }
-click() { # client x, y
-    # Without --sync, which waits for a motion that never comes when the pointer is there already.
-    xdotool mousemove $((client_x + $1)) $((client_y + $2))
-    sleep 0.1
-    xdotool click 1
-    sleep 0.2
-}
-
-yellow=255,255,0
-white=255,255,255
-orange=255,194,128
-# Probe points, from the layout: the right margin of listing line n, the lower left of each box.
-tops=(0 -3 28 60 92 124 156 187 219 251 283 315 346 378 410 442 474)
-line_at() { echo "340 $((tops[$1] + 16))"; }
-cell_lefts=(0 6 92 179 265 352)
-cell_at() { echo "$((360 + 6 + cell_lefts[$1] + 4)) $((11 + 30 + 76))"; }
-xx_at="$((360 + 6 + 4 + 4)) $((157 + 31 + 76))"
-sum_at="$((360 + 97 + 4 + 4)) $((157 + 31 + 76))"
-memo_at="$((360 + 1 + 1 + 200)) $((280 + 26 + 150))"
-button_at() { # left, width of a button in the bar
-    echo "$(($1 + $2 / 2)) $((509 + 6 + 21))"
-}
-
-# The highlighted listing line in the last shot: 0 for none, -1 when not one yellow and the
-# rest white. Reads the column of the lines' right margins in one go.
-highlighted() {
-    local rows="" n
-    for n in $(seq 1 16); do
-        rows="$rows $((tops[n] + 16))"
-    done
-    convert -size 811x562 -depth 8 "rgb:$work/client.rgb" -crop 1x562+340+0 +repage \
-        "rgb:$work/column.rgb"
-    od -An -tu1 -v -w3 "$work/column.rgb" | awk -v rows="$rows" '
-        BEGIN { n = split(rows, want, " "); for (i = 1; i <= n; i++) line[want[i] + 1] = i }
-        (NR in line) { colour[line[NR]] = $1 "," $2 "," $3 }
-        END {
-            found = 0
-            for (i = 1; i <= n; i++) {
-                if (colour[i] == "255,255,0" && found == 0) { found = i }
-                else if (colour[i] != "255,255,255") { print -1; exit }
-            }
-            print found
-        }'
-}
-
-# Waits up to a few seconds for the highlight to reach a line.
-await_line() {
-    local _
-    for _ in $(seq 1 40); do
-        shot
-        [ "$(highlighted)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-expected_listing() {
-    printf '%s\r\n' 'program lab1;' 'var' '  m: array[1..5] of integer;' '  x, sum: integer;' \
-        'begin' '  randomize;' '  for x := 1 to 5 do ' '    m[x] := random(4)+2;' \
-        '  for x := 1 to 5 do ' '    write(m[x]:5);' '  writeln;' '  sum := 0;' \
-        '  for x := 1 to 5 do' '    sum := sum + m[x];' "  writeln('Сумма = ', sum);" 'end.'
-}
 clipboard() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
 
 # --- The window and its frame ------------------------------------------------------------------

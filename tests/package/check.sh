@@ -13,7 +13,8 @@ trap 'rm -rf "$work"' EXIT
 id=org.arraydemo.ArrayDemo
 check "desktop entry validates" desktop-file-validate "$source/app/$id.desktop"
 check "desktop entry: Education and ComputerScience" grep -qx 'Categories=Education;ComputerScience;' "$source/app/$id.desktop"
-check "metainfo validates" appstreamcli validate --no-net "$source/app/$id.metainfo.xml"
+check "metainfo validates" appstreamcli validate --no-net "$build/app/$id.metainfo.xml"
+check "metainfo release is the project version" grep -q '<release version="1.0.0.0"' "$build/app/$id.metainfo.xml"
 
 (cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1)
 deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1)
@@ -39,9 +40,8 @@ fi
 ico="$build/app/icons/arraydemo.ico"
 check "the .ico holds 48, 32, 24 and 16 at 32 bits" bash -c \
     "file '$ico' | grep -q '4 icons, 48x48, 32 bits/pixel, 32x32, 32 bits/pixel'"
-cp "$source/app/windows/arraydemo.rc" "$source/app/windows/arraydemo.manifest" "$ico" "$work/"
-check "windres compiles the resource script" bash -c \
-    "cd '$work' && x86_64-w64-mingw32-windres --preprocessor=cpp -O coff arraydemo.rc -o arraydemo.res.o"
+check "windres compiles the resource script" \
+    x86_64-w64-mingw32-windres --preprocessor=cpp -O coff "$build/app/windows/arraydemo.rc" -o "$work/arraydemo.res.o"
 if [ -f "$work/arraydemo.res.o" ]; then
     strings -el "$work/arraydemo.res.o" >"$work/strings"
     check "file and product version 1.0.0.0" bash -c \

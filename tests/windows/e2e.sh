@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Drives the real arraydemo.exe under Wine in the virtual desktop of the prefix that
+# scripts/test-windows.sh made: real key events and clicks through the X server, the window's
+# frame, resources and clipboard read back through the Win32 API by the tests' own probe, and the
+# pixels of the window. Usage: e2e.sh arraydemo.exe probe.exe [SCREENSHOT.png]
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../checks.sh
+. "$here/../checks.sh"
+# shellcheck source=../e2e/probes.sh
+. "$here/../e2e/probes.sh"
+
+exe=${1:?usage: e2e.sh arraydemo.exe probe.exe [SCREENSHOT.png]}
+probe_exe=${2:?usage: e2e.sh arraydemo.exe probe.exe [SCREENSHOT.png]}
+screenshot=${3:-}
+: "${WINEPREFIX:?run through make test-windows}"
+work=$(mktemp -d)
+app_pid=""
+cleanup() {
+    if [ -n "$app_pid" ]; then
+        kill "$app_pid" 2>/dev/null
+        wait "$app_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+probe() { wine "$probe_exe" "$@" 2>>"$work/probe.log" | tr -d '\r'; }
+# A value of the last window probe: the words after its key.
+value() { awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }' "$work/window.txt"; }
+
+desktop=""
+client_x=0
+client_y=0
+start_app() {
+    wine "$exe" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    probe window "$title" 30 >"$work/window.txt"
+    # Wine's virtual desktop is one X window; the program's windows live inside it.
+    desktop=$(xdotool search --name ' - Wine desktop$' 2>/dev/null | head -n 1)
+    local dx=0 dy=0
+    if [ -n "$desktop" ]; then
+        read -r dx dy < <(xwininfo -id "$desktop" |
+            awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+        xdotool windowfocus --sync "$desktop" >/dev/null 2>&1
+    fi
+
+    read -r cx cy _ _ <<<"$(value client)"
+    client_x=$((dx + ${cx:-0}))
+    client_y=$((dy + ${cy:-0}))
+    sleep 0.5 # painted
+}
+# Waits for the program to end; prints its exit status, or "running".
+exit_status() {
+    local _
+    for _ in $(seq 1 100); do
+        if ! kill -0 "$app_pid" 2>/dev/null; then
+            wait "$app_pid"
+            echo $?
+            app_pid=""
+            return
+        fi
+        sleep 0.1
+    done
+    echo running
+}
+
+# --- The executable's resources ------------------------------------------------------------------
+probe version "$(winepath -w "$exe")" >"$work/version.txt"
+check "file version 1.0.0.0" grep -qx 'file-version 1.0.0.0' "$work/version.txt"
+check "product version 1.0.0.0" grep -qx 'product-version 1.0.0.0' "$work/version.txt"
+check "the version strings are FileVersion and ProductVersion 1.0.0.0, nothing else" equal \
+    "$(grep '^string ' "$work/version.txt" | sort | tr '\n' ';')" \
+    'string FileVersion 1.0.0.0;string ProductVersion 1.0.0.0;'
+probe manifest "$(winepath -w "$exe")" >"$work/manifest.xml"
+check "the manifest asks for common controls 6" grep -q \
+    'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' "$work/manifest.xml"
+check "the manifest asks for asInvoker" grep -q 'level="asInvoker"' "$work/manifest.xml"
+
+# --- The window and its frame --------------------------------------------------------------------
+start_app
+check "the window appears with its title" test -s "$work/window.txt"
+read -r _ _ cw ch <<<"$(value client)"
+check "client size 811 x 562" equal "${cw:-}x${ch:-}" 811x562
+read -r ox oy ow oh <<<"$(value outer)"
+read -r vx vy vw vh <<<"$(value desktop)"
+check "centred on the desktop by its outer size, left" equal "${ox:-}" "$((vx + vw / 2 - ow / 2))"
+check "centred on the desktop by its outer size, top" equal "${oy:-}" "$((vy + vh / 2 - oh / 2))"
+check "no sizing border" equal "$(value thickframe)" 0
+check "a dialog frame" equal "$(value dlgframe)$(value dlgmodalframe)" 11
+check "no minimise box" equal "$(value minimizebox)" 0
+check "no maximise box" equal "$(value maximizebox)" 0
+check "the system menu holds Move and Close" equal "$(value sysmenu-items)" "move,-,close"
+check "no icon in the title bar" equal "$(value icon-small)$(value icon-big)" 00
+check "the window class carries the application icon" equal "$(value class-icon)" 1
+check "a task-bar button of its own" equal "$(value appwindow)$(value toolwindow)$(value owned)" 100
+
+if [ -n "$screenshot" ]; then
+    import -window root -crop "${ow}x${oh}+$((client_x - (${cx:-0} - ox)))+$((client_y - (${cy:-0} - oy)))" \
+        +repage "$screenshot"
+fi
+
+# --- Copying the listing -------------------------------------------------------------------------
+expected_listing >"$work/listing.txt"
+key ctrl+c
+probe clipboard "$(winepath -w "$work/copied.txt")"
+check "Ctrl+C puts the listing on the clipboard, CR LF included" cmp -s "$work/copied.txt" "$work/listing.txt"
+tr -d '\r' <"$work/listing.txt" >"$work/listing-lf.txt"
+xclip -o -selection clipboard -t UTF8_STRING >"$work/x-copied.txt" 2>/dev/null
+check "the X side of the clipboard gets the same lines" cmp -s "$work/x-copied.txt" "$work/listing-lf.txt"
+
+# --- A short manual run --------------------------------------------------------------------------
+shot
+# shellcheck disable=SC2046
+idle=$(pixel $(cell_at 1))
+check "at start no line is highlighted" equal "$(highlighted)" 0
+key F5
+shot
+check "F5: line 6 highlighted" equal "$(highlighted)" 6
+key F8 F8
+shot
+check "two F8: line 8 highlighted" equal "$(highlighted)" 8
+# shellcheck disable=SC2046
+check "m[1] just written, yellow" equal "$(pixel $(cell_at 1))" "$yellow"
+# shellcheck disable=SC2046
+check "m[2] idle" equal "$(pixel $(cell_at 2))" "$idle"
+key F8
+shot
+check "x just written, yellow" equal "$(pixel $xx_at)" "$yellow"
+
+# --- Pause, and a few automatic ticks ------------------------------------------------------------
+# shellcheck disable=SC2046
+click $(button_at 346 81)
+check "Pause switches to automatic stepping: a tick comes" await_line 8
+# shellcheck disable=SC2046
+click $(button_at 346 81)
+sleep 1.6
+shot
+check "Pause again stops the ticks" equal "$(highlighted)" 8
+key F6
+shot
+check "F6 stops" equal "$(highlighted)" 0
+key F7
+shot
+check "F7 starts an automatic run" equal "$(highlighted)" 6
+check "its first tick" await_line 7
+check "its second tick" await_line 8
+key alt+F4
+check "Alt+F4 in an automatic run ends the program with status 0" equal "$(exit_status)" 0
+
+# --- The close button ----------------------------------------------------------------------------
+start_app
+read -r bx by <<<"$(value closebutton)"
+check "the title bar has a close button" test -n "${bx:-}"
+if [ -n "${bx:-}" ]; then
+    xdotool mousemove $((client_x - cx + bx)) $((client_y - cy + by))
+    sleep 0.1
+    xdotool click 1
+fi
+check "the close button ends the program with status 0" equal "$(exit_status)" 0
+
+summary windows-e2e

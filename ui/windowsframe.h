@@ -1,0 +1,15 @@
+#pragma once
+
+// The frame of the window on Windows, where Qt has no word for parts of it: a fixed dialog frame
+// with no minimise or maximise box, no icon in the title bar, a system menu that holds only Move
+// and Close, and a button of its own on the task bar, which shows the application icon of the
+// window class.
+
+class QWidget;
+
+namespace windowsframe {
+
+// Creates the window's native window when it has none yet and gives it that frame.
+void apply(QWidget& window);
+
+} // namespace windowsframe
