@@ -8,7 +8,7 @@ WINDOWS_BUILD ?= build-windows
 TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-sanitize bench package windows test-windows clean
+.PHONY: deps configure build run test test-sanitize bench package windows test-windows bench-windows clean
 
 deps:
 	@bash scripts/setup.sh
@@ -50,6 +50,12 @@ windows: build
 
 test-windows: windows
 	bash scripts/test-windows.sh $(WINDOWS_BUILD)
+
+# Size, start-up, memory and the timer of the Windows build, under Wine.
+bench-windows: build
+	@bash scripts/setup.sh windows
+	bash scripts/windows.sh $(WINDOWS_BUILD) $(BUILD) -DARRAYDEMO_BENCH=ON
+	bash bench/windows.sh $(WINDOWS_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)

@@ -7,10 +7,23 @@
 
 #include <QApplication>
 
+#include <vector>
+
 int runApplication(int argc, char* argv[], const std::function<void(QWidget&)>& beforeShow) {
     // Seeded once: successive runs in one session continue one sequence.
     demo::SeededRandom random(demo::clockSeed());
 
+#ifdef Q_OS_WIN
+    // The window is drawn for 96 dpi and declares no awareness of high-resolution desktops, so
+    // that Windows scales it as a whole; Qt would otherwise declare per-monitor awareness.
+    static char platform[] = "-platform";
+    static char unaware[] = "windows:dpiawareness=0";
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), {platform, unaware});
+    arguments.push_back(nullptr);
+    argc = int(arguments.size()) - 1;
+    argv = arguments.data();
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName("arraydemo");
     QApplication::setApplicationVersion(ARRAYDEMO_VERSION);

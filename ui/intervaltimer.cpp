@@ -123,9 +123,10 @@ bool IntervalTimer::start() {
         notifier->setEnabled(false);
         connect(notifier, &QWinEventNotifier::activated, this, &IntervalTimer::expired);
     }
-    // Disabling the notifier drops an expiry already on its way to the loop; setting the timer
-    // clears one not yet taken.
+    // Disabling the notifier drops an expiry already on its way to the loop; a wait that does
+    // not block takes one that came since, which setting the timer afresh leaves signalled.
     notifier->setEnabled(false);
+    WaitForSingleObject(handle, 0);
     // The due time is relative, in units of 100 ns; a period of 0 would make it fire once.
     const LONG period = intervalMs > 0 ? intervalMs : 1;
     LARGE_INTEGER due;

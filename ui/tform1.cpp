@@ -187,24 +187,36 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+QRect TForm1::outerFrame() const {
+#ifdef Q_OS_WIN
+    return windowsframe::outerFrame(*this);
+#else
+    return frameGeometry();
+#endif
+}
+
 void TForm1::centreOnDesktop() {
     const QScreen* where = screen();
     if (where == nullptr) {
         return;
     }
     const QRect desktop = where->virtualGeometry();
-    const QSize outer = frameGeometry().size();
-    centredFor = outer;
+    const QRect outer = outerFrame();
+    centredFor = outer.size();
     const int left =
         std::max(desktop.left(), desktop.left() + desktop.width() / 2 - outer.width() / 2);
     const int top =
         std::max(desktop.top(), desktop.top() + desktop.height() / 2 - outer.height() / 2);
+#ifdef Q_OS_WIN
+    windowsframe::moveOuterFrame(*this, QPoint(left, top));
+#else
     move(left, top);
+#endif
 }
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (frameGeometry().size() != centredFor) {
+    if (outerFrame().size() != centredFor) {
         centreOnDesktop();
     }
 }
@@ -212,7 +224,7 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     // The frame's size is known only once the window manager has framed the window.
-    if (isVisible() && frameGeometry().size() != centredFor) {
+    if (isVisible() && outerFrame().size() != centredFor) {
         centreOnDesktop();
     }
 }

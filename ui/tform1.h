@@ -52,6 +52,7 @@ private:
     void FormCreate();
     void applyFonts();
     void centreOnDesktop();
+    QRect outerFrame() const;
     // Runs one engine handler; a failure of the toolkit ends it and is reported.
     void run(void (demo::Engine::*handler)());
     bool isCommandKey(int key, Qt::KeyboardModifiers modifiers) const;

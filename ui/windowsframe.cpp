@@ -22,15 +22,33 @@ void apply(QWidget& window) {
     SendMessageW(hwnd, WM_SETICON, ICON_SMALL, 0);
     SendMessageW(hwnd, WM_SETICON, ICON_BIG, 0);
 
-    // The system menu keeps Move, its separator and Close.
+    // The system menu keeps Move and Close, with a separator between them as on the system's
+    // dialogs; anything else goes, separators too, and what a compatibility layer adds.
     if (HMENU menu = GetSystemMenu(hwnd, FALSE)) {
-        for (const UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) {
-            DeleteMenu(menu, command, MF_BYCOMMAND);
+        for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+            const UINT id = GetMenuItemID(menu, i);
+            if (id != SC_MOVE && id != SC_CLOSE) {
+                DeleteMenu(menu, UINT(i), MF_BYPOSITION);
+            }
         }
+        InsertMenuW(menu, SC_CLOSE, MF_BYCOMMAND | MF_SEPARATOR, 0, nullptr);
     }
 
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+QRect outerFrame(const QWidget& window) {
+    RECT outer{};
+    if (!GetWindowRect(reinterpret_cast<HWND>(window.winId()), &outer)) {
+        return window.frameGeometry();
+    }
+    return QRect(QPoint(outer.left, outer.top), QPoint(outer.right - 1, outer.bottom - 1));
+}
+
+void moveOuterFrame(QWidget& window, QPoint topLeft) {
+    SetWindowPos(reinterpret_cast<HWND>(window.winId()), nullptr, topLeft.x(), topLeft.y(), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 } // namespace windowsframe

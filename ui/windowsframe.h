@@ -5,11 +5,20 @@
 // and Close, and a button of its own on the task bar, which shows the application icon of the
 // window class.
 
+#include <QRect>
+
 class QWidget;
 
 namespace windowsframe {
 
 // Creates the window's native window when it has none yet and gives it that frame.
 void apply(QWidget& window);
+
+// The window's outer rectangle as the system has it. Qt's frame geometry leaves out the borders
+// that Windows 10 draws invisible, and assumes them under Wine too, which draws none.
+QRect outerFrame(const QWidget& window);
+
+// Puts the outer rectangle's top left corner at a point, as the system places windows.
+void moveOuterFrame(QWidget& window, QPoint topLeft);
 
 } // namespace windowsframe

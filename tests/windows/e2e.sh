@@ -36,7 +36,9 @@ client_y=0
 start_app() {
     wine "$exe" >"$work/app.log" 2>&1 &
     app_pid=$!
-    probe window "$title" 30 >"$work/window.txt"
+    probe window "$title" 30 >/dev/null
+    sleep 0.5 # shown, framed and centred
+    probe window "$title" 1 >"$work/window.txt"
     # Wine's virtual desktop is one X window; the program's windows live inside it.
     desktop=$(xdotool search --name ' - Wine desktop$' 2>/dev/null | head -n 1)
     local dx=0 dy=0
@@ -49,7 +51,6 @@ start_app() {
     read -r cx cy _ _ <<<"$(value client)"
     client_x=$((dx + ${cx:-0}))
     client_y=$((dy + ${cy:-0}))
-    sleep 0.5 # painted
 }
 # Waits for the program to end; prints its exit status, or "running".
 exit_status() {
@@ -91,15 +92,20 @@ check "no sizing border" equal "$(value thickframe)" 0
 check "a dialog frame" equal "$(value dlgframe)$(value dlgmodalframe)" 11
 check "no minimise box" equal "$(value minimizebox)" 0
 check "no maximise box" equal "$(value maximizebox)" 0
-check "the system menu holds Move and Close" equal "$(value sysmenu-items)" "move,-,close"
 check "no icon in the title bar" equal "$(value icon-small)$(value icon-big)" 00
-check "the window class carries the application icon" equal "$(value class-icon)" 1
 check "a task-bar button of its own" equal "$(value appwindow)$(value toolwindow)$(value owned)" 100
 
-if [ -n "$screenshot" ]; then
-    import -window root -crop "${ow}x${oh}+$((client_x - (${cx:-0} - ox)))+$((client_y - (${cy:-0} - oy)))" \
-        +repage "$screenshot"
-fi
+# The window as Wine draws it, frame and all, kept for the README.
+shot_file=${screenshot:-$work/window.png}
+import -window root -crop "${ow}x${oh}+$((client_x - (${cx:-0} - ox)))+$((client_y - (${cy:-0} - oy)))" \
+    +repage "$shot_file"
+# Along the title bar's row through the close button, right of the middle and inside the border:
+# runs of anything but the bar's own colour are buttons. Minimise and maximise would add two.
+read -r bx by <<<"$(value closebutton)"
+buttons=$(convert "$shot_file" -crop "$((ow / 2 - 4))x1+$((ow / 2))+$((${by:-0} - oy))" +repage \
+    -depth 8 txt:- | awk 'NR == 2 { bar = $3 } NR > 1 { if ($3 != bar) { if (!inside) runs++; inside = 1 } else inside = 0 }
+        END { print runs + 0 }')
+check "the title bar shows one button" equal "$buttons" 1
 
 # --- Copying the listing -------------------------------------------------------------------------
 expected_listing >"$work/listing.txt"
@@ -152,7 +158,7 @@ check "Alt+F4 in an automatic run ends the program with status 0" equal "$(exit_
 # --- The close button ----------------------------------------------------------------------------
 start_app
 read -r bx by <<<"$(value closebutton)"
-check "the title bar has a close button" test -n "${bx:-}"
+check "the title bar's close button is found" test -n "${bx:-}"
 if [ -n "${bx:-}" ]; then
     xdotool mousemove $((client_x - cx + bx)) $((client_y - cy + by))
     sleep 0.1

@@ -1,5 +1,6 @@
 // Reads what the Windows program shows of itself through the Win32 API, for the Windows test
-// script, and prints it as "key value" lines:
+// script, and prints it as "key value" lines. (Wine keeps menus and window classes per process,
+// so the system menu and the class icon are read by the in-process window test instead.)
 //   probe window TITLE [SECONDS]   waits for a top-level window of that title, then its frame
 //   probe version FILE             the version resource: fixed numbers and every string in it
 //   probe manifest FILE            the embedded manifest's text
@@ -75,58 +76,17 @@ int window(const wchar_t* title, int seconds) {
                 GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN),
                 GetSystemMetrics(SM_CYVIRTUALSCREEN));
 
-    // The system menu's items, by command; separators as "-".
-    std::string items;
-    if (HMENU menu = GetSystemMenu(hwnd, FALSE)) {
-        const int count = GetMenuItemCount(menu);
-        for (int i = 0; i < count; ++i) {
-            MENUITEMINFOW info{};
-            info.cbSize = sizeof info;
-            info.fMask = MIIM_ID | MIIM_FTYPE;
-            GetMenuItemInfoW(menu, UINT(i), TRUE, &info);
-            std::string name;
-            if (info.fType & MFT_SEPARATOR) {
-                name = "-";
-            } else {
-                switch (info.wID) {
-                case SC_RESTORE:
-                    name = "restore";
-                    break;
-                case SC_MOVE:
-                    name = "move";
-                    break;
-                case SC_SIZE:
-                    name = "size";
-                    break;
-                case SC_MINIMIZE:
-                    name = "minimize";
-                    break;
-                case SC_MAXIMIZE:
-                    name = "maximize";
-                    break;
-                case SC_CLOSE:
-                    name = "close";
-                    break;
-                default:
-                    name = std::to_string(info.wID);
-                }
-            }
-            items += (items.empty() ? "" : ",") + name;
-        }
-    }
-    std::printf("sysmenu-items %s\n", items.c_str());
-
     flag("icon-small", SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0) != 0);
     flag("icon-big", SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0) != 0);
-    flag("class-icon", GetClassLongPtrW(hwnd, GCLP_HICON) != 0);
-    // The close button: the caption's point that the window says is it, from the right.
-    const int captionY =
-        outer.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
-    for (LONG x = outer.right - 1; x > outer.left; --x) {
-        const LRESULT hit = SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(x, captionY));
-        if (hit == HTCLOSE) {
-            std::printf("closebutton %ld %d\n", x - GetSystemMetrics(SM_CXSIZE) / 4, captionY);
-            break;
+    // The close button: the first point of the title bar, from the top right, that the window
+    // says is it.
+    bool found = false;
+    for (LONG y = outer.top; y < outer.top + 40 && !found; ++y) {
+        for (LONG x = outer.right - 1; x > outer.right - 80 && !found; --x) {
+            if (SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+                std::printf("closebutton %ld %ld\n", x - 4, y + 4);
+                found = true;
+            }
         }
     }
     DWORD pid = 0;
@@ -179,12 +139,12 @@ int version(const wchar_t* file) {
     if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedSize)) {
         return fail("no fixed version information");
     }
-    std::printf("file-version %lu.%lu.%lu.%lu\n", HIWORD(fixed->dwFileVersionMS),
-                LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
-                LOWORD(fixed->dwFileVersionLS));
-    std::printf("product-version %lu.%lu.%lu.%lu\n", HIWORD(fixed->dwProductVersionMS),
-                LOWORD(fixed->dwProductVersionMS), HIWORD(fixed->dwProductVersionLS),
-                LOWORD(fixed->dwProductVersionLS));
+    const auto print = [](const char* name, DWORD high, DWORD low) {
+        std::printf("%s %u.%u.%u.%u\n", name, unsigned(HIWORD(high)), unsigned(LOWORD(high)),
+                    unsigned(HIWORD(low)), unsigned(LOWORD(low)));
+    };
+    print("file-version", fixed->dwFileVersionMS, fixed->dwFileVersionLS);
+    print("product-version", fixed->dwProductVersionMS, fixed->dwProductVersionLS);
     strings(block.data(), block.data() + *reinterpret_cast<const WORD*>(block.data()), L"");
     return 0;
 }

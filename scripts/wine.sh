@@ -1,0 +1,34 @@
+# Sourced by the scripts that run the Windows build under Wine. start_wine starts an X display of
+# its own (xvfb.sh) and makes a Wine prefix in the folder given, whose default desktop is a
+# virtual one of 1280 x 1024, so that Wine draws the window frames itself as Windows does;
+# stop_wine ends both. Exports DISPLAY, WINEPREFIX and what keeps Wine quiet.
+# shellcheck source=xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
+XVFB_PID=""
+start_wine() { # folder
+    start_xvfb || return 1
+    export WINEPREFIX=$1/prefix WINEARCH=win64 WINEDEBUG=-all LANG=C.UTF-8
+    # No Mono or Gecko: nothing here needs them, and Wine would offer to download them.
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    echo "Making a Wine prefix in $WINEPREFIX"
+    wineboot --init >/dev/null 2>&1 || return 1
+    # Debian's Wine 8 never loads the fonts of its data folder (/usr/share/wine/fonts), so GDI
+    # has no Tahoma and no Marlett (the caption buttons' symbols) and substitutes other faces.
+    # Windows keeps its fonts in its Fonts folder, which Wine does read.
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" || return 1
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 &&
+        wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f \
+            >/dev/null 2>&1 || return 1
+    # Qt Test writes to the debugger's log on Windows unless told that someone reads the console,
+    # and Wine passes no QT_ variable from the Unix environment: the prefix's own says it.
+    wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null 2>&1 || return 1
+    wineserver -w
+}
+
+stop_wine() {
+    wineserver -k >/dev/null 2>&1 || true
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+    fi
+}
