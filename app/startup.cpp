@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "display.h"
 #include "errorreport.h"
 #include "pictures.h"
 #include "random.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 
+#include <optional>
 #include <vector>
 
 int runApplication(int argc, char* argv[], const std::function<void(QWidget&)>& beforeShow) {
@@ -24,7 +26,12 @@ int runApplication(int argc, char* argv[], const std::function<void(QWidget&)>& 
     argc = int(arguments.size()) - 1;
     argv = arguments.data();
 #endif
+    if (!display::named(argc, argv)) {
+        return 1;
+    }
+    std::optional<display::OpeningGuard> opening(std::in_place);
     QApplication app(argc, argv);
+    opening.reset();
     QApplication::setApplicationName("arraydemo");
     QApplication::setApplicationVersion(ARRAYDEMO_VERSION);
     QApplication::setWindowIcon(pictures::applicationIcon());

@@ -16,11 +16,11 @@ start_wine "$work" >/dev/null
 # Alternated starts, so that both see the same machine; the first of each warms Wine's caches.
 for n in $(seq 0 "$runs"); do
     for probe in startup_arraydemo startup_baseline; do
-        line=$(wine "$build/bench/$probe.exe" 2>/dev/null | tr -d '\r' | grep '^frame-since-start' || true)
+        line=$(wine "$build/$probe.exe" 2>/dev/null | tr -d '\r' | grep '^frame-since-start' || true)
         [ "$n" -gt 0 ] && [ -n "$line" ] && echo "$probe ${line#frame-since-start }" >>"$work/startup"
     done
 done
-timer=$(wine "$build/bench/bench_timer.exe" 10 1000 2>/dev/null | tr -d '\r')
+timer=$(wine "$build/bench_timer.exe" 10 1000 2>/dev/null | tr -d '\r')
 size=$(stat -c %s "$build/arraydemo.exe")
 
 median() { # probe field

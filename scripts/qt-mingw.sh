@@ -78,7 +78,9 @@ fi
 apt-get "${apt_opts[@]}" update >&2
 (cd "$work/src" && apt-get "${apt_opts[@]}" --download-only source "$debian_source=$debian_version" >&2)
 src=$work/src/qt
-dpkg-source --no-check -x "$work/src/${debian_source}_${debian_version}.dsc" "$src" >/dev/null
+# Debian's patches unpack with warnings about their own layout; shown only when it fails.
+dpkg-source --no-check -x "$work/src/${debian_source}_${debian_version}.dsc" "$src" \
+    >"$work/unpack.log" 2>&1 || { cat "$work/unpack.log" >&2; exit 1; }
 log "source unpacked ($(($(date +%s) - start)) s)"
 
 build=$work/build

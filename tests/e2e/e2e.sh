@@ -55,6 +55,21 @@ start_app() {
 
 clipboard() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
 
+# --- Without a display -------------------------------------------------------------------------
+# One line that names what is missing and status 1, where Qt alone would abort with a core dump.
+no_display() { # what the environment lacks or holds instead; runs the program, keeps its stderr
+    env "$@" "$bin" >/dev/null 2>"$work/nodisplay.err"
+    echo $?
+}
+check "no DISPLAY and no WAYLAND_DISPLAY: status 1" equal "$(no_display -u DISPLAY -u WAYLAND_DISPLAY)" 1
+check "  and one line naming both" equal "$(cat "$work/nodisplay.err")" \
+    "arraydemo: no display to open: neither DISPLAY nor WAYLAND_DISPLAY is set"
+check "a display that does not answer: status 1" equal "$(no_display -u WAYLAND_DISPLAY DISPLAY=:0.7777)" 1
+check "  and one line naming it" equal "$(cat "$work/nodisplay.err")" \
+    "arraydemo: cannot open a display (DISPLAY=:0.7777, WAYLAND_DISPLAY unset)"
+check "Qt's own platform choice still works without a display" equal \
+    "$(no_display -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen timeout 2)" 124
+
 # --- The window and its frame ------------------------------------------------------------------
 start_app
 check "the window appears" test -n "$window"

@@ -1,0 +1,85 @@
+#include "display.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace display {
+
+namespace {
+
+QByteArray describe(const char* variable) {
+    const QByteArray value = qgetenv(variable);
+    return QByteArray(variable) + (value.isEmpty() ? QByteArray(" unset") : "=" + value);
+}
+
+struct Held {
+    QtMsgType type;
+    const char* file;
+    int line;
+    const char* function;
+    const char* category;
+    QString text;
+};
+
+QtMessageHandler previous = nullptr;
+std::vector<Held> held;
+
+void whileOpening(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "arraydemo: cannot open a display (%s, %s)\n",
+                     describe("DISPLAY").constData(), describe("WAYLAND_DISPLAY").constData());
+        std::_Exit(1);
+    }
+    // The locations and category names are static strings; the text is copied.
+    held.push_back({type, context.file, context.line, context.function, context.category, text});
+}
+
+} // namespace
+
+bool named(int argc, char* argv[]) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0) {
+            return true;
+        }
+    }
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+        !qEnvironmentVariableIsEmpty("DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        return true;
+    }
+    std::fprintf(stderr,
+                 "arraydemo: no display to open: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+    return false;
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return true;
+#endif
+}
+
+OpeningGuard::OpeningGuard() {
+    previous = qInstallMessageHandler(whileOpening);
+}
+
+OpeningGuard::~OpeningGuard() {
+    qInstallMessageHandler(previous);
+    for (const Held& message : held) {
+        const QMessageLogContext context(message.file, message.line, message.function,
+                                         message.category);
+        if (previous != nullptr) {
+            previous(message.type, context, message.text);
+        } else {
+            qt_message_output(message.type, context, message.text);
+        }
+    }
+    held.clear();
+}
+
+} // namespace display
