@@ -10,10 +10,12 @@ trap 'rm -rf "$work"' EXIT
 # shellcheck source=../checks.sh
 . "$(dirname "$0")/../checks.sh"
 
-id=org.arraydemo.ArrayDemo
+id=org.arraydemo.arraydemo
 check "desktop entry validates" desktop-file-validate "$source/app/$id.desktop"
 check "desktop entry: Education and ComputerScience" grep -qx 'Categories=Education;ComputerScience;' "$source/app/$id.desktop"
-check "metainfo validates" appstreamcli validate --no-net "$build/app/$id.metainfo.xml"
+# The validator succeeds with pedantic notes, so the check reads its report.
+appstreamcli validate --pedantic --no-net "$build/app/$id.metainfo.xml" >"$work/appstream.txt" 2>&1
+check "metainfo validates with no note, pedantic ones included" bash -c "! grep -q '^[EWIP]: ' '$work/appstream.txt'"
 check "metainfo release is the project version" grep -q '<release version="1.0.0.0"' "$build/app/$id.metainfo.xml"
 
 (cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1)
