@@ -16,9 +16,10 @@ namespace {
 const char* const kCandidates[] = {"Tahoma", "DejaVu Sans Condensed", "DejaVu Sans"};
 
 #ifndef Q_OS_WIN
-// Wine's fonts carry a Tahoma outside the font path. On Windows Tahoma is the system's.
-const char* const kWineTahoma[] = {"/usr/share/wine/fonts/tahoma.ttf",
-                                   "/usr/share/wine/fonts/tahomabd.ttf"};
+// Wine's fonts carry a Tahoma outside the font path; on Windows Tahoma is the system's. Wine's
+// bold face draws with the regular face's strokes, only wider spaced, so only the regular face
+// is taken and Qt emboldens it for the bold texts.
+const char* const kWineTahoma = "/usr/share/wine/fonts/tahoma.ttf";
 #endif
 
 // A bold face must draw visibly heavier than the regular one.
@@ -74,9 +75,7 @@ Choice measure() {
     QStringList families = QFontDatabase::families();
 #ifndef Q_OS_WIN
     if (!available("Tahoma", families)) {
-        for (const char* file : kWineTahoma) {
-            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-        }
+        QFontDatabase::addApplicationFont(QString::fromLatin1(kWineTahoma));
         families = QFontDatabase::families();
     }
 #endif

@@ -3,6 +3,8 @@
 
 #include "formrig.h"
 
+#include <QFile>
+#include <QFontInfo>
 #include <QFrame>
 #include <QToolTip>
 
@@ -318,6 +320,12 @@ private slots:
         const double ratio = ink(bold) / ink(regular);
         QVERIFY2(ratio > 1.3,
                  qPrintable(QString("%1 bold ink ratio %2").arg(bold.family()).arg(ratio)));
+#ifndef Q_OS_WIN
+        // Wine's Tahoma, emboldened, serves the bold texts too where it is installed.
+        if (QFile::exists("/usr/share/wine/fonts/tahoma.ttf")) {
+            QCOMPARE(QFontInfo(bold).family(), QStringLiteral("Tahoma"));
+        }
+#endif
     }
 };
 
