@@ -15,7 +15,7 @@ packages=(
     # robustness
     valgrind
     # install, package and the Windows resources
-    desktop-file-utils appstream dpkg-dev file binutils-mingw-w64-x86-64
+    desktop-file-utils appstream dpkg-dev file binutils-mingw-w64-x86-64 lintian man-db
     # the accessibility check through AT-SPI
     at-spi2-core python3 python3-pyatspi python3-gi dbus-daemon
 )

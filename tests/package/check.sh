@@ -28,11 +28,23 @@ if [ -n "$deb" ]; then
         /usr/share/icons/hicolor/32x32/apps/$id.png /usr/share/icons/hicolor/48x48/apps/$id.png; do
         check "the package holds $f" grep -qx "$f" "$work/files"
     done
+    for f in /usr/share/doc/arraydemo/copyright /usr/share/doc/arraydemo/changelog.gz \
+        /usr/share/man/man1/arraydemo.1.gz; do
+        check "the package holds $f" grep -qx "$f" "$work/files"
+    done
+    check "lintian is there to read the package" command -v lintian
+    lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1
+    check "lintian reports no error and no warning" bash -c "! grep -E '^(E|W): ' '$work/lintian.txt'"
+    check "the package depends on the font that gives Tahoma" bash -c "dpkg-deb -f '$deb' Depends | grep -q 'fonts-wine'"
+    check "and recommends the fallback face's" bash -c "dpkg-deb -f '$deb' Recommends | grep -q 'fonts-dejavu-extra'"
     check "package version 1.0.0.0" test "$(dpkg-deb -f "$deb" Version)" = 1.0.0.0
     check "dependencies computed from the binary" bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
     mkdir -p "$work/root"
     dpkg-deb -x "$deb" "$work/root"
     check "the installed program is an executable" test -x "$work/root/usr/bin/arraydemo"
+    check "the manual page renders, with its keys and exit status" bash -c \
+        "MANWIDTH=80 man -l '$work/root/usr/share/man/man1/arraydemo.1.gz' 2>&1 | grep -q '^KEYS' &&
+         MANWIDTH=80 man -l '$work/root/usr/share/man/man1/arraydemo.1.gz' 2>&1 | grep -q '^EXIT STATUS'"
     for size in 16 24 32 48; do
         check "installed icon is ${size} x ${size} with alpha" bash -c \
             "file '$work/root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png' | grep -q '$size x $size, 8-bit/color RGBA'"
