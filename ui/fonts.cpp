@@ -41,17 +41,20 @@ bool available(const QString& family, const QStringList& families) {
     return families.contains(family, Qt::CaseInsensitive);
 }
 
-QFont make(const QString& family, int pixelSize, bool bold) {
+QFont make(const QString& family, int pixelSize, bool bold, int stretch = 100) {
     QFont f(family);
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     f.setStyleStrategy(QFont::PreferAntialias);
+    if (stretch != 100) {
+        f.setStretch(stretch);
+    }
     return f;
 }
 
-bool regularFits(const QString& family) {
+bool regularFits(const QString& family, int stretch = 100) {
     for (const Caption& c : kRegularCaptions) {
-        const QFontMetrics metrics(make(family, c.pixelSize, false));
+        const QFontMetrics metrics(make(family, c.pixelSize, false, stretch));
         if (metrics.horizontalAdvance(QString::fromUtf8(c.text)) > c.width) {
             return false;
         }
@@ -59,8 +62,8 @@ bool regularFits(const QString& family) {
     return true;
 }
 
-bool boldFits(const QString& family) {
-    const QFontMetrics metrics(make(family, 24, true));
+bool boldFits(const QString& family, int stretch = 100) {
+    const QFontMetrics metrics(make(family, 24, true, stretch));
     for (int n = 1; n <= demo::kListingLines; ++n) {
         const std::string_view line = demo::listingLine(n);
         const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
@@ -71,19 +74,29 @@ bool boldFits(const QString& family) {
     return true;
 }
 
-Choice measure() {
-    QStringList families = QFontDatabase::families();
-#ifndef Q_OS_WIN
-    if (!available("Tahoma", families)) {
-        QFontDatabase::addApplicationFont(QString::fromLatin1(kWineTahoma));
-        families = QFontDatabase::families();
+// The widest stretch, in percent, at which a face too wide for a role fits it after all; the
+// face's own condensed variants or, where it has none, Qt's narrowed drawing of it.
+int stretchToFit(const QString& family, bool (*fits)(const QString&, int)) {
+    for (int stretch = 99; stretch > 50; --stretch) {
+        if (fits(family, stretch)) {
+            return stretch;
+        }
     }
-#endif
+    return 50;
+}
+
+} // namespace
+
+Choice choose(const QStringList& candidates) {
+    const QStringList families = QFontDatabase::families();
     Choice chosen;
-    for (const char* candidate : kCandidates) {
-        const QString family = QString::fromLatin1(candidate);
+    QString first; // the first candidate there is
+    for (const QString& family : candidates) {
         if (!available(family, families)) {
             continue;
+        }
+        if (first.isEmpty()) {
+            first = family;
         }
         if (chosen.regular.isEmpty() && regularFits(family)) {
             chosen.regular = family;
@@ -93,15 +106,36 @@ Choice measure() {
             chosen.bold = family;
         }
     }
-    // Nothing fits: draw in the first face there is rather than none.
-    const QString fallback = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    // Nothing fits: the first face there is, narrowed until every caption is whole.
+    if (first.isEmpty()) {
+        first = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }
     if (chosen.regular.isEmpty()) {
-        chosen.regular = fallback;
+        chosen.regular = first;
+        chosen.regularStretch = stretchToFit(first, regularFits);
     }
     if (chosen.bold.isEmpty()) {
-        chosen.bold = chosen.regular;
+        chosen.bold = first;
+        chosen.boldStretch = boldFits(first) ? 100 : stretchToFit(first, boldFits);
     }
     return chosen;
+}
+
+namespace {
+
+Choice measure() {
+    QStringList families = QFontDatabase::families();
+#ifndef Q_OS_WIN
+    if (!available("Tahoma", families)) {
+        QFontDatabase::addApplicationFont(QString::fromLatin1(kWineTahoma));
+        families = QFontDatabase::families();
+    }
+#endif
+    QStringList candidates;
+    for (const char* candidate : kCandidates) {
+        candidates << QString::fromLatin1(candidate);
+    }
+    return choose(candidates);
 }
 
 int ink(const QFont& font, const QString& text) {
@@ -140,7 +174,8 @@ const Choice& choice() {
 
 QFont font(int pixelSize, bool bold) {
     const Choice& c = choice();
-    return make(bold ? c.bold : c.regular, pixelSize, bold);
+    return bold ? make(c.bold, pixelSize, true, c.boldStretch)
+                : make(c.regular, pixelSize, false, c.regularStretch);
 }
 
 } // namespace fonts

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 // The faces the window draws its texts in. It asks for Tahoma; where that is missing, or too wide
 // for the labels, or its bold is no heavier than its regular, the next face that fits serves the
@@ -11,7 +12,13 @@ namespace fonts {
 struct Choice {
     QString regular; // the family for the regular texts
     QString bold;    // the family for the bold texts
+    // Where no face fits a role, the first there is serves it narrowed to this, in percent.
+    int regularStretch = 100;
+    int boldStretch = 100;
 };
+
+// The choice among the candidate families, in order of preference, of those installed.
+Choice choose(const QStringList& candidates);
 
 // Measured on first use.
 const Choice& choice();

@@ -1,10 +1,13 @@
 // The window's layout: every element's parent, geometry, font, colours and enabled state as the
 // layout tables give them.
 
+#include "fonts.h"
 #include "formrig.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QToolTip>
 
@@ -288,6 +291,34 @@ private slots:
         QVERIFY(!b->icon().isNull());
         QCOMPARE(b->font().pixelSize(), 11);
         QVERIFY(b->focusPolicy() & Qt::TabFocus);
+    }
+
+    // Where no installed face fits, the first there is gets narrowed until every caption is whole:
+    // DejaVu Sans, the face of a stock desktop, is too wide for both roles.
+    void tooWideAFaceIsNarrowedNotClipped() {
+        if (!QFontDatabase::families().contains("DejaVu Sans")) {
+            QSKIP("DejaVu Sans is not installed");
+        }
+        const fonts::Choice c = fonts::choose({"DejaVu Sans"});
+        QCOMPARE(c.regular, QStringLiteral("DejaVu Sans"));
+        QCOMPARE(c.bold, QStringLiteral("DejaVu Sans"));
+        QVERIFY2(c.regularStretch < 100 && c.boldStretch < 100,
+                 qPrintable(QString("%1 %2").arg(c.regularStretch).arg(c.boldStretch)));
+        const auto width = [](const QString& family, int pixelSize, bool bold, int stretch,
+                              const QString& text) {
+            QFont f(family);
+            f.setPixelSize(pixelSize);
+            f.setBold(bold);
+            f.setStretch(stretch);
+            return QFontMetrics(f).horizontalAdvance(text);
+        };
+        QVERIFY(width(c.regular, 19, false, c.regularStretch, "Массив M:") <= 92);
+        QVERIFY(width(c.regular, 19, false, c.regularStretch, "SUM:") <= 45);
+        QVERIFY(width(c.bold, 24, true, c.boldStretch, "  writeln('Сумма = ', sum);") <= 330);
+        QVERIFY(width(c.bold, 24, true, c.boldStretch, "  m: array[1..5] of integer;") <= 330);
+        // Narrowed no more than needed.
+        QVERIFY(width(c.bold, 24, true, c.boldStretch + 1, "  writeln('Сумма = ', sum);") > 330 ||
+                width(c.bold, 24, true, c.boldStretch + 1, "  m: array[1..5] of integer;") > 330);
     }
 
     // Bold texts draw visibly heavier than the same text in the face's regular weight.
