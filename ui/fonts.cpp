@@ -74,10 +74,10 @@ bool boldFits(const QString& family, int stretch = 100) {
     return true;
 }
 
-// The widest stretch, in percent, at which a face too wide for a role fits it after all; the
-// face's own condensed variants or, where it has none, Qt's narrowed drawing of it.
+// The widest stretch, in percent, at which a face fits a role: 100 where it fits as it is, less
+// for the face's own condensed variants or, where it has none, Qt's narrowed drawing of it.
 int stretchToFit(const QString& family, bool (*fits)(const QString&, int)) {
-    for (int stretch = 99; stretch > 50; --stretch) {
+    for (int stretch = 100; stretch > 50; --stretch) {
         if (fits(family, stretch)) {
             return stretch;
         }
@@ -116,7 +116,7 @@ Choice choose(const QStringList& candidates) {
     }
     if (chosen.bold.isEmpty()) {
         chosen.bold = first;
-        chosen.boldStretch = boldFits(first) ? 100 : stretchToFit(first, boldFits);
+        chosen.boldStretch = stretchToFit(first, boldFits);
     }
     return chosen;
 }
