@@ -40,17 +40,42 @@ void whileOpening(QtMsgType type, const QMessageLogContext& context, const QStri
     held.push_back({type, context.file, context.line, context.function, context.category, text});
 }
 
-} // namespace
-
-bool named(int argc, char* argv[]) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+bool platformChosen(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-platform") == 0) {
             return true;
         }
     }
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-        !qEnvironmentVariableIsEmpty("DISPLAY") ||
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+#endif
+
+} // namespace
+
+std::string defaultPlatform(int argc, char* argv[]) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (platformChosen(argc, argv)) {
+        return {};
+    }
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        // A stale DISPLAY in a Wayland session falls through to the compositor.
+        return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb" : "xcb;wayland";
+    }
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        return "wayland";
+    }
+    return {};
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return {};
+#endif
+}
+
+bool named(int argc, char* argv[]) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (platformChosen(argc, argv) || !qEnvironmentVariableIsEmpty("DISPLAY") ||
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         return true;
     }

@@ -1,10 +1,19 @@
 #pragma once
 
-// Opening the display. Where none can be opened, Qt ends the process with an abort, a core dump
-// and advice to reinstall; the program says instead in one line what is missing and ends with
-// status 1. Qt's own choice of platform (-platform, QT_QPA_PLATFORM) stays as it is.
+// Choosing and opening the display. Where none can be opened, Qt ends the process with an abort,
+// a core dump and advice to reinstall; the program says instead in one line what is missing and
+// ends with status 1. A platform the user names (-platform, QT_QPA_PLATFORM) is taken as it is.
+
+#include <string>
 
 namespace display {
+
+// The platform to ask Qt for where the user names none (no -platform, no QT_QPA_PLATFORM):
+// xcb where an X server is named, which in a Wayland session is XWayland, since a Wayland
+// client cannot place its window and the window is centred ("xcb;wayland" there, so that a
+// stale DISPLAY falls through to the compositor); "wayland" where only a compositor is named. Empty
+// where the user has chosen, where nothing is named, and off Linux.
+std::string defaultPlatform(int argc, char* argv[]);
 
 // Before the application object: false, with the line written, when no platform is named and
 // neither DISPLAY nor WAYLAND_DISPLAY is set, where the desktop platforms need one of them.

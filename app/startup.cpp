@@ -9,23 +9,29 @@
 #include <QApplication>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 int runApplication(int argc, char* argv[], const std::function<void(QWidget&)>& beforeShow) {
     // Seeded once: successive runs in one session continue one sequence.
     demo::SeededRandom random(demo::clockSeed());
 
+    // Qt's platform choice, where the user has made none, goes in front of the arguments.
+    static char platformOption[] = "-platform";
 #ifdef Q_OS_WIN
     // The window is drawn for 96 dpi and declares no awareness of high-resolution desktops, so
     // that Windows scales it as a whole; Qt would otherwise declare per-monitor awareness.
-    static char platform[] = "-platform";
-    static char unaware[] = "windows:dpiawareness=0";
+    std::string platform = "windows:dpiawareness=0";
+#else
+    std::string platform = display::defaultPlatform(argc, argv);
+#endif
     std::vector<char*> arguments(argv, argv + argc);
-    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), {platform, unaware});
+    if (!platform.empty()) {
+        arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), {platformOption, platform.data()});
+    }
     arguments.push_back(nullptr);
     argc = int(arguments.size()) - 1;
     argv = arguments.data();
-#endif
     if (!display::named(argc, argv)) {
         return 1;
     }

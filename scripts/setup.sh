@@ -12,6 +12,8 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra fonts-wine
     # tests on a real X display
     xvfb xauth openbox xdotool xclip x11-utils imagemagick bc
+    # tests in a Wayland session, native and through XWayland
+    weston xwayland qt6-wayland
     # robustness
     valgrind
     # install, package and the Windows resources
@@ -25,6 +27,8 @@ if [ "${1:-}" = windows ]; then
         g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils perl python3
         # running and testing the Windows program
         wine wine64
+        # the installer
+        nsis
     )
 fi
 

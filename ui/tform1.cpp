@@ -14,11 +14,15 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
 
 namespace {
+
+constexpr QSize kSize(811, 562);
 
 Ui::TForm1* setUp(QWidget* form) {
     auto* ui = new Ui::TForm1;
@@ -56,7 +60,7 @@ TForm1::TForm1(const Services& services, QWidget* parent)
           services.clipboard != nullptr ? *services.clipboard : systemClipboard, services.random}) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(811, 562);
+    setFixedSize(kSize);
 #ifdef Q_OS_WIN
     windowsframe::apply(*this);
 #endif
@@ -216,6 +220,7 @@ void TForm1::centreOnDesktop() {
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    followWaylandStates();
     if (outerFrame().size() != centredFor) {
         centreOnDesktop();
     }
@@ -226,5 +231,37 @@ void TForm1::moveEvent(QMoveEvent* event) {
     // The frame's size is known only once the window manager has framed the window.
     if (isVisible() && outerFrame().size() != centredFor) {
         centreOnDesktop();
+    }
+}
+
+void TForm1::followWaylandStates() {
+    if (waylandStatesFollowed || windowHandle() == nullptr ||
+        QGuiApplication::platformName() != QLatin1String("wayland")) {
+        return;
+    }
+    waylandStatesFollowed = true;
+    // The title bar sets the state on the window directly; the compositor's answer follows.
+    connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        if (state == Qt::WindowMaximized || state == Qt::WindowFullScreen) {
+            sizeReleased = true;
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+    });
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && sizeReleased &&
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        QTimer::singleShot(0, this, &QWidget::showNormal);
+    }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (sizeReleased && size() == kSize &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        sizeReleased = false;
+        setFixedSize(kSize);
     }
 }

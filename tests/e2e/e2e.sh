@@ -18,12 +18,7 @@ wm_pid=""
 app_pid=""
 
 cleanup() {
-    for pid in "$app_pid" "$wm_pid" "$XVFB_PID"; do
-        if [ -n "$pid" ]; then
-            kill "$pid" 2>/dev/null
-            wait "$pid" 2>/dev/null
-        fi
-    done
+    stop_processes "$app_pid" "$wm_pid" "$XVFB_PID"
     rm -rf "$work"
 }
 trap cleanup EXIT

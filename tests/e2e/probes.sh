@@ -12,6 +12,15 @@ shot() {
 pixel() {
     od -An -tu1 -j $((($2 * 811 + $1) * 3)) -N3 "$work/client.rgb" | awk '{print $1 "," $2 "," $3}'
 }
+# Ends the given processes (empty arguments are skipped) and waits for each.
+stop_processes() {
+    for pid in "$@"; do
+        if [ -n "$pid" ]; then
+            kill "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+        fi
+    done
+}
 # Real key events and clicks through the X server.
 key() { xdotool key --delay 30 "$@"; sleep 0.15; }
 click() { # client x, y

@@ -16,6 +16,9 @@ check "desktop entry: Education and ComputerScience" grep -qx 'Categories=Educat
 # The validator succeeds with pedantic notes, so the check reads its report.
 appstreamcli validate --pedantic --no-net "$build/app/$id.metainfo.xml" >"$work/appstream.txt" 2>&1
 check "metainfo validates with no note, pedantic ones included" bash -c "! grep -q '^[EWIP]: ' '$work/appstream.txt'"
+size=$(file "$source/docs/screenshot.png" | sed -n 's/.*PNG image data, \([0-9]*\) x \([0-9]*\),.*/width="\1" height="\2"/p')
+check "metainfo screenshot: a caption and the size of docs/screenshot.png" bash -c \
+    "grep -q '<caption>.' '$build/app/$id.metainfo.xml' && grep -q '<image type=\"source\" $size>https://' '$build/app/$id.metainfo.xml'"
 check "metainfo release is the project version" grep -q '<release version="1.0.0.0"' "$build/app/$id.metainfo.xml"
 
 (cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1)
@@ -37,6 +40,7 @@ if [ -n "$deb" ]; then
     check "lintian reports no error and no warning" bash -c "! grep -E '^(E|W): ' '$work/lintian.txt'"
     check "the package depends on the font that gives Tahoma" bash -c "dpkg-deb -f '$deb' Depends | grep -q 'fonts-wine'"
     check "and recommends the fallback face's" bash -c "dpkg-deb -f '$deb' Recommends | grep -q 'fonts-dejavu-extra'"
+    check "and the Wayland platform plugin's, for sessions without XWayland" bash -c "dpkg-deb -f '$deb' Recommends | grep -q 'qt6-wayland'"
     check "package version 1.0.0.0" test "$(dpkg-deb -f "$deb" Version)" = 1.0.0.0
     check "dependencies computed from the binary" bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
     mkdir -p "$work/root"

@@ -1,0 +1,68 @@
+// The platform the program asks Qt for where the user names none, by what the session offers.
+
+#include "display.h"
+
+#include <QTest>
+
+#include <vector>
+
+class TestDisplay : public QObject {
+    Q_OBJECT
+
+private slots:
+    void defaultPlatform_data() {
+        QTest::addColumn<QByteArray>("option");
+        QTest::addColumn<QByteArray>("qpa");
+        QTest::addColumn<QByteArray>("x11");
+        QTest::addColumn<QByteArray>("wayland");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("X session") << QByteArray() << QByteArray() << QByteArray(":0")
+                                   << QByteArray() << QByteArray("xcb");
+        QTest::newRow("Wayland session with XWayland")
+            << QByteArray() << QByteArray() << QByteArray(":1") << QByteArray("wayland-0")
+            << QByteArray("xcb;wayland");
+        QTest::newRow("Wayland session without X")
+            << QByteArray() << QByteArray() << QByteArray() << QByteArray("wayland-0")
+            << QByteArray("wayland");
+        QTest::newRow("QT_QPA_PLATFORM chooses")
+            << QByteArray() << QByteArray("wayland") << QByteArray(":1") << QByteArray("wayland-0")
+            << QByteArray();
+        QTest::newRow("-platform chooses")
+            << QByteArray("wayland") << QByteArray() << QByteArray(":1") << QByteArray("wayland-0")
+            << QByteArray();
+        QTest::newRow("nothing to open")
+            << QByteArray() << QByteArray() << QByteArray() << QByteArray() << QByteArray();
+    }
+    void defaultPlatform() {
+        QFETCH(QByteArray, option);
+        QFETCH(QByteArray, qpa);
+        QFETCH(QByteArray, x11);
+        QFETCH(QByteArray, wayland);
+        QFETCH(QByteArray, expected);
+        const QByteArray saved[] = {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"),
+                                    qgetenv("WAYLAND_DISPLAY")};
+        const auto set = [](const char* name, const QByteArray& value) {
+            if (value.isEmpty()) {
+                qunsetenv(name);
+            } else {
+                qputenv(name, value);
+            }
+        };
+        set("QT_QPA_PLATFORM", qpa);
+        set("DISPLAY", x11);
+        set("WAYLAND_DISPLAY", wayland);
+        QByteArray program("arraydemo"), platform("-platform");
+        std::vector<char*> argv{program.data()};
+        if (!option.isEmpty()) {
+            argv.insert(argv.end(), {platform.data(), option.data()});
+        }
+        const std::string chosen = display::defaultPlatform(int(argv.size()), argv.data());
+        set("QT_QPA_PLATFORM", saved[0]);
+        set("DISPLAY", saved[1]);
+        set("WAYLAND_DISPLAY", saved[2]);
+        QCOMPARE(QByteArray::fromStdString(chosen), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDisplay)
+#include "tst_display.moc"

@@ -1,0 +1,206 @@
+#!/usr/bin/env bash
+# Runs the real binary in a Wayland session: Weston, with XWayland, drawing its desktop into a
+# window of an X display of the test's own, whose keyboard and pointer are Weston's seat. Key
+# events go in through that display and its pixels are the desktop Weston draws. Checks the
+# default path (X11 through XWayland) and the native Wayland path that QT_QPA_PLATFORM=wayland
+# asks for. Usage: wayland.sh path/to/arraydemo
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../checks.sh
+. "$here/../checks.sh"
+# shellcheck source=../../scripts/xvfb.sh
+. "$here/../../scripts/xvfb.sh"
+# shellcheck source=probes.sh
+. "$here/probes.sh"
+
+bin=${1:?usage: wayland.sh path/to/arraydemo}
+work=$(mktemp -d)
+XVFB_PID=""
+weston_pid=""
+app_pid=""
+
+cleanup() {
+    stop_processes "$app_pid" "$weston_pid" "$XVFB_PID"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb || exit 1
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+socket=arraydemo-test
+weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 -c "$here/weston.ini" \
+    --socket="$socket" --log="$work/weston.log" >/dev/null 2>&1 &
+weston_pid=$!
+xwayland=""
+for _ in $(seq 1 100); do
+    xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" 2>/dev/null)
+    [ -n "$xwayland" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+    sleep 0.1
+done
+if ! check "Weston starts with XWayland" test -n "$xwayland"; then
+    cat "$work/weston.log" >&2
+    summary wayland
+    exit 1
+fi
+sleep 0.5 # the desktop shell has drawn the background
+# Weston draws its pointer into the desktop and moves it by the motions it sees, from wherever it
+# stood: at the top-left corner, where it stops, the two agree again.
+pointer_away() {
+    xdotool mousemove 5 5
+    sleep 0.1
+    xdotool mousemove 0 0
+    sleep 0.2
+}
+click_at() { # x, y on the desktop
+    pointer_away
+    xdotool mousemove "$1" "$2"
+    sleep 0.2
+    xdotool click 1
+}
+pointer_away
+export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland
+
+on_x() { DISPLAY=$xwayland "$@"; }
+clipboard() { on_x xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
+# The clipboard Weston shares between its Wayland and X clients, awaited for a second or two.
+copies_listing() {
+    local _
+    for _ in $(seq 1 20); do
+        clipboard >"$work/copied.txt"
+        cmp -s "$work/copied.txt" "$work/listing.txt" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+expected_listing >"$work/listing.txt"
+
+ended_with() { # the status the program ends with within five seconds, or "running"
+    local _ status=running
+    for _ in $(seq 1 50); do
+        if ! kill -0 "$app_pid" 2>/dev/null; then
+            wait "$app_pid"
+            status=$?
+            break
+        fi
+        sleep 0.1
+    done
+    echo "$status"
+}
+
+# The parts of a run both paths must show the same.
+manual_and_automatic_run() { # path name
+    shot
+    check "$1: at start no line is highlighted" equal "$(highlighted)" 0
+    key F5
+    shot
+    check "$1: F5 highlights line 6" equal "$(highlighted)" 6
+    key F8 F8
+    shot
+    check "$1: two F8 later line 8 is highlighted" equal "$(highlighted)" 8
+    # shellcheck disable=SC2046
+    check "$1: m[1] just written, yellow" equal "$(pixel $(cell_at 1))" "$yellow"
+    key F6
+    printf 'something else' | on_x xclip -i -selection clipboard 2>/dev/null
+    sleep 0.5
+    key ctrl+c
+    check "$1: Ctrl+C copies the listing byte for byte" copies_listing
+    key F7
+    check "$1: F7 starts an automatic run" await_line 6
+    check "$1: which ticks on to line 7" await_line 7
+    key F6
+}
+
+# --- The default path: X11 through XWayland ----------------------------------------------------
+# A session's DISPLAY names XWayland; the program takes the X11 path there, although Qt on its own
+# would take the Wayland one in a session whose XDG_SESSION_TYPE is wayland.
+DISPLAY=$xwayland "$bin" >"$work/x11.log" 2>&1 &
+app_pid=$!
+window=""
+for _ in $(seq 1 100); do
+    window=$(on_x xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+sleep 0.5
+check "default: the window is an X window on XWayland" test -n "$window"
+check "default: title" equal "$(on_x xdotool getwindowname "$window" 2>/dev/null)" "$title"
+on_x xwininfo -id "$window" >"$work/xwininfo" 2>&1
+size=$(awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}' "$work/xwininfo")
+check "default: client size 811 x 562" equal "$size" "811x562"
+on_x xprop -id "$window" WM_NORMAL_HINTS >"$work/hints" 2>&1
+check "default: fixed at 811 x 562 (minimum and maximum)" bash -c \
+    "grep -q 'minimum size: 811 by 562' '$work/hints' && grep -q 'maximum size: 811 by 562' '$work/hints'"
+# Weston publishes no frame extents, so the program centres its client area and Weston puts the
+# corner of its frame there.
+check "default: it asks for the centred position" grep -q "location: $((640 - 811 / 2)), $((512 - 562 / 2))" "$work/hints"
+read -r client_x client_y < <(awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}' "$work/xwininfo")
+read -r frame_x frame_y < <(on_x xwininfo -id "$(on_x xwininfo -id "$window" -tree | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')" |
+    awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+echo "      client area at $client_x,$client_y, Weston's frame window at $frame_x,$frame_y"
+read -r _ functions decorations _ < <(on_x xprop -id "$window" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
+check "default: no minimise or maximise function" equal "$((functions & 0x18))" "0"
+check "default: no minimise or maximise button" equal "$((decorations & 0x60))" "0"
+on_x xdotool windowsize "$window" 1000 700
+sleep 0.3
+size=$(on_x xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
+check "default: a resize request leaves it 811 x 562" equal "$size" "811x562"
+manual_and_automatic_run default
+kill "$app_pid" 2>/dev/null
+wait "$app_pid" 2>/dev/null
+app_pid=""
+
+# --- The native path: QT_QPA_PLATFORM=wayland ----------------------------------------------------
+# The protocol log names what the window asks of the compositor.
+QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$bin" >"$work/wayland.log" 2>&1 &
+app_pid=$!
+pointer_away
+# Weston places a native window where it likes; it is the one thing on the plain background
+# but for the pointer, which no row or column of the window is as thin as.
+locate_window() { # prints width height left top
+    import -window root -depth 8 "$work/desktop.png"
+    convert "$work/desktop.png" -fill black -opaque '#404040' -fill white +opaque black \
+        -colorspace gray "$work/mask.png"
+    span() { # the scale that averages the mask to one line: first and count of lines a quarter full
+        convert "$work/mask.png" -scale "$1" -depth 8 gray:- | od -An -tu1 -v -w1 |
+            awk '$1 > 64 { if (!first) first = NR; last = NR } END { print last - first + 1, first - 1 }'
+    }
+    read -r w x < <(span '1280x1!')
+    read -r h y < <(span '1x1024!')
+    echo "$w $h $x $y"
+}
+placed=""
+for _ in $(seq 1 50); do
+    sleep 0.2
+    placed=$(locate_window)
+    [ "${placed%% *}" = 817 ] && break
+done
+read -r outer_w outer_h outer_x outer_y <<<"$placed"
+check "native: the window appears, 817 x 595 with Qt's title bar" equal "${outer_w}x${outer_h}" "817x595"
+check "native: on the Wayland platform" grep -q 'xdg_wm_base' "$work/wayland.log"
+check "native: titled" grep -qF "set_title(\"$title\")" "$work/wayland.log"
+check "native: fixed at 811 x 562 (minimum and maximum)" bash -c \
+    "grep -q 'set_min_size(811, 562)' '$work/wayland.log' && grep -q 'set_max_size(811, 562)' '$work/wayland.log'"
+# Qt's title bar is 30 px high and its other borders 3 px.
+client_x=$((outer_x + 3))
+client_y=$((outer_y + 30))
+manual_and_automatic_run native
+# Qt's title bar shows a maximise button, whatever the window asks; Weston answers it with the
+# whole desktop and ends a client that keeps a smaller size with a protocol error.
+click_at $((outer_x + outer_w - 40)) $((outer_y + 15))
+sleep 1.5
+pointer_away
+sleep 0.3
+check "native: the maximise button asks Weston to maximise" grep -q 'set_maximized()' "$work/wayland.log"
+check "native: which leaves the program running" kill -0 "$app_pid"
+check "native: and the window where and as large as it was" equal "$(locate_window)" "$placed"
+# The compositor's last word on the window's state: its size of choice and no maximised state.
+check "native: and Weston has it normal again" bash -c \
+    "grep -E 'xdg_toplevel@[0-9]+\.configure\(' '$work/wayland.log' | tail -n 1 | grep -q 'configure(0, 0, '"
+check "native: no protocol error" bash -c "! grep -q 'Protocol error' '$work/wayland.log'"
+click_at $((outer_x + outer_w - 17)) $((outer_y + 15))
+check "native: the close button ends the program with status 0" equal "$(ended_with)" 0
+app_pid=""
+
+summary wayland
