@@ -1,20 +1,24 @@
 # make run: install what is missing, build, start the window.
 # make test: the same, then every test, in the normal build and in a sanitizer build.
-# make windows: the Windows program, cross-built; make test-windows: its tests under Wine.
+# make windows: the Windows program, cross-built; make windows-installer: its setup program;
+# make test-windows: the tests of both under Wine.
 BUILD ?= build
 SANITIZE_BUILD ?= build-asan
 BENCH_BUILD ?= build-release
 WINDOWS_BUILD ?= build-windows
 TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# WERROR=ON turns compiler warnings into errors, as .ci/run does.
+WERROR ?= OFF
+SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 
-.PHONY: deps configure build run test test-sanitize bench package windows test-windows bench-windows clean
+.PHONY: deps configure build run test test-quick test-sanitize bench package windows windows-installer test-windows bench-windows format format-check clean
 
 deps:
 	@bash scripts/setup.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE) -DARRAYDEMO_WERROR=$(WERROR)
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -26,9 +30,15 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure
 	$(MAKE) --no-print-directory test-sanitize
 
+# The suites that take seconds: engine, screen, layout, window, timer, error report. The rest
+# (end-to-end, Wayland, storm, memcheck, AT-SPI, package) carries the label slow.
+test-quick: build
+	ctest --test-dir $(BUILD) --output-on-failure -L quick
+
 # AddressSanitizer and UndefinedBehaviorSanitizer over every test.
 test-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DARRAYDEMO_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DARRAYDEMO_SANITIZE=ON \
+	    -DARRAYDEMO_WERROR=$(WERROR)
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure
 
@@ -46,9 +56,13 @@ bench: deps
 # Qt for MinGW from Debian's source into ~/.cache/arraydemo (about 25 minutes on two cores).
 windows: build
 	@bash scripts/setup.sh windows
-	bash scripts/windows.sh $(WINDOWS_BUILD) $(BUILD)
+	bash scripts/windows.sh $(WINDOWS_BUILD) $(BUILD) -DARRAYDEMO_WERROR=$(WERROR)
 
-test-windows: windows
+# build-windows/arraydemo-<version>-setup.exe around that same arraydemo.exe, with NSIS.
+windows-installer: windows
+	cmake --build $(WINDOWS_BUILD) --target installer
+
+test-windows: windows-installer
 	bash scripts/test-windows.sh $(WINDOWS_BUILD)
 
 # Size, start-up, memory and the timer of the Windows build, under Wine.
@@ -56,6 +70,12 @@ bench-windows: build
 	@bash scripts/setup.sh windows
 	bash scripts/windows.sh $(WINDOWS_BUILD) $(BUILD) -DARRAYDEMO_BENCH=ON
 	bash bench/windows.sh $(WINDOWS_BUILD)
+
+format: deps
+	@clang-format -i $(SOURCES)
+
+format-check: deps
+	@clang-format --dry-run -Werror $(SOURCES) && echo "clang-format: $(words $(SOURCES)) files clean"
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)

@@ -5,9 +5,18 @@
 //   probe version FILE             the version resource: fixed numbers and every string in it
 //   probe manifest FILE            the embedded manifest's text
 //   probe clipboard FILE           writes the clipboard's Unicode text to FILE as UTF-8
+//   probe shortcut FILE.lnk        the shortcut's target, arguments, folder and icon
+//   probe icons FILE               each image of an .ico file, or of an executable's first icon
+//   probe titles                   the titles of the visible top-level windows
+//   probe open FILE                opens FILE as Explorer does on a double click (a shortcut
+//                                  starts its target) and returns at once
 // Exit status 0 on success, 1 with a message on standard error otherwise.
 
 #include <windows.h>
+
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -193,6 +202,125 @@ int clipboard(const wchar_t* file) {
     return 0;
 }
 
+int shortcut(const wchar_t* file) {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+        return fail("cannot start COM");
+    }
+    IShellLinkW* link = nullptr;
+    IPersistFile* persist = nullptr;
+    int status = 0;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link)))) {
+        status = fail("no shell link object");
+    } else if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist))) ||
+               FAILED(persist->Load(file, STGM_READ))) {
+        status = fail("cannot read the shortcut");
+    } else {
+        wchar_t text[MAX_PATH + 1] = {};
+        int icon = 0;
+        link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
+        std::printf("target %s\n", utf8(text).c_str());
+        text[0] = L'\0';
+        link->GetArguments(text, MAX_PATH);
+        std::printf("arguments %s\n", utf8(text).c_str());
+        text[0] = L'\0';
+        link->GetWorkingDirectory(text, MAX_PATH);
+        std::printf("folder %s\n", utf8(text).c_str());
+        text[0] = L'\0';
+        link->GetIconLocation(text, MAX_PATH, &icon);
+        std::printf("icon %s,%d\n", utf8(text).c_str(), icon);
+    }
+    if (persist != nullptr) {
+        persist->Release();
+    }
+    if (link != nullptr) {
+        link->Release();
+    }
+    CoUninitialize();
+    return status;
+}
+
+// FNV-1a, enough to tell two images apart.
+unsigned long long digest(const BYTE* data, size_t size) {
+    unsigned long long hash = 1469598103934665603ULL;
+    for (size_t i = 0; i < size; ++i) {
+        hash = (hash ^ data[i]) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+void printIcon(const BYTE* entry, const BYTE* image, DWORD size) {
+    // Width and height 0 stand for 256.
+    std::printf("icon %ux%u %u-bit %lu bytes %016llx\n", entry[0] ? entry[0] : 256u,
+                entry[1] ? entry[1] : 256u, unsigned(*reinterpret_cast<const WORD*>(entry + 6)),
+                size, digest(image, size));
+}
+
+BOOL CALLBACK firstName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) {
+    *reinterpret_cast<LPWSTR*>(found) = name;
+    return FALSE;
+}
+
+// An .ico file holds a directory of 16-byte entries with file offsets; an executable holds a
+// group of 14-byte entries with resource numbers. Both start with the same 6-byte header.
+int icons(const wchar_t* file) {
+    const size_t length = std::wcslen(file);
+    if (length > 4 && _wcsicmp(file + length - 4, L".ico") == 0) {
+        FILE* in = _wfopen(file, L"rb");
+        if (in == nullptr) {
+            return fail("cannot open the icon file");
+        }
+        std::vector<BYTE> data;
+        BYTE chunk[4096];
+        for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) {
+            data.insert(data.end(), chunk, chunk + got);
+        }
+        std::fclose(in);
+        const WORD count = data.size() >= 6 ? *reinterpret_cast<const WORD*>(&data[4]) : 0;
+        for (WORD i = 0; i < count && 6 + (i + 1) * 16u <= data.size(); ++i) {
+            const BYTE* entry = &data[6 + i * 16];
+            const DWORD size = *reinterpret_cast<const DWORD*>(entry + 8);
+            const DWORD offset = *reinterpret_cast<const DWORD*>(entry + 12);
+            if (offset + size > data.size()) {
+                return fail("an icon image lies outside the file");
+            }
+            printIcon(entry, &data[offset], size);
+        }
+        return 0;
+    }
+    HMODULE module = LoadLibraryExW(file, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module == nullptr) {
+        return fail("cannot load the file");
+    }
+    LPWSTR group = nullptr;
+    EnumResourceNamesW(module, MAKEINTRESOURCEW(14), firstName, reinterpret_cast<LONG_PTR>(&group));
+    HRSRC found = group ? FindResourceW(module, group, MAKEINTRESOURCEW(14)) : nullptr;
+    if (found == nullptr) {
+        return fail("no icon");
+    }
+    const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+    const WORD count = *reinterpret_cast<const WORD*>(directory + 4);
+    for (WORD i = 0; i < count; ++i) {
+        const BYTE* entry = directory + 6 + i * 14;
+        const WORD id = *reinterpret_cast<const WORD*>(entry + 12);
+        HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3));
+        if (image == nullptr) {
+            return fail("an icon image is missing");
+        }
+        printIcon(entry, static_cast<const BYTE*>(LockResource(LoadResource(module, image))),
+                  SizeofResource(module, image));
+    }
+    return 0;
+}
+
+BOOL CALLBACK printTitle(HWND hwnd, LPARAM) {
+    wchar_t text[512];
+    if (IsWindowVisible(hwnd) && GetWindowTextW(hwnd, text, 512) > 0) {
+        std::printf("title %s\n", utf8(text).c_str());
+    }
+    return TRUE;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t* argv[]) {
@@ -208,7 +336,24 @@ int wmain(int argc, wchar_t* argv[]) {
     if (argc == 3 && std::wcscmp(argv[1], L"clipboard") == 0) {
         return clipboard(argv[2]);
     }
+    if (argc == 3 && std::wcscmp(argv[1], L"shortcut") == 0) {
+        return shortcut(argv[2]);
+    }
+    if (argc == 3 && std::wcscmp(argv[1], L"icons") == 0) {
+        return icons(argv[2]);
+    }
+    if (argc == 3 && std::wcscmp(argv[1], L"open") == 0) {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+        const auto result = reinterpret_cast<INT_PTR>(
+            ShellExecuteW(nullptr, L"open", argv[2], nullptr, nullptr, SW_SHOWNORMAL));
+        CoUninitialize();
+        return result > 32 ? 0 : fail("cannot open the file");
+    }
+    if (argc == 2 && std::wcscmp(argv[1], L"titles") == 0) {
+        EnumWindows(printTitle, 0);
+        return 0;
+    }
     std::fprintf(stderr, "usage: probe window TITLE [SECONDS] | version FILE | manifest FILE | "
-                         "clipboard FILE\n");
+                         "clipboard FILE | shortcut FILE.lnk | icons FILE | titles | open FILE\n");
     return 2;
 }
