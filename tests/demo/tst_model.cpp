@@ -125,7 +125,8 @@ private slots:
         std::uniform_int_distribution<int> length(1, 400);
         int events = 0;
         int runsEnded = 0;
-        for (int sequence = 0; sequence < 5000; ++sequence) {
+        // At least a million events, drawn until there are.
+        for (int sequence = 0; events < 1000000; ++sequence) {
             rig::Rig r(static_cast<std::uint64_t>(sequence));
             Model model;
             const int n = length(pick);
@@ -155,7 +156,6 @@ private slots:
                 }
             }
         }
-        QVERIFY(events > 100000);
         QVERIFY(runsEnded > 100); // sequences do reach the end of the listing
     }
 };

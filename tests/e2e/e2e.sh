@@ -41,7 +41,12 @@ start_app() {
         [ -n "$window" ] && break
         sleep 0.1
     done
-    sleep 0.5 # framed and settled
+    # Framed: the manager publishes the frame's extents once it has reparented the window.
+    for _ in $(seq 1 100); do
+        xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = ' && break
+        sleep 0.1
+    done
+    sleep 0.5 # settled
     xdotool windowactivate --sync "$window" >/dev/null 2>&1
     xdotool windowfocus --sync "$window" >/dev/null 2>&1
     read -r client_x client_y < <(xwininfo -id "$window" |
@@ -78,14 +83,29 @@ outer_h=$((562 + ft + fb))
 check "centred by its outer size, left" equal "$((client_x - fl))" "$((1280 / 2 - outer_w / 2))"
 check "centred by its outer size, top" equal "$((client_y - ft))" "$((1024 / 2 - outer_h / 2))"
 
-actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
-check "the manager may not resize it" bash -c "! grep -q _NET_WM_ACTION_RESIZE <<<'$actions'"
-check "the manager may not maximise it" bash -c "! grep -q _NET_WM_ACTION_MAXIMIZE <<<'$actions'"
-check "the manager may close it" grep -q _NET_WM_ACTION_CLOSE <<<"$actions"
-# Motif hints: functions and decorations ask for move and close only, no minimise or maximise.
+# What the window asks of any manager: Motif functions and decorations for move and close only.
 read -r _ functions decorations _ < <(xprop -id "$window" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
-check "no minimise or maximise function" equal "$((functions & 0x18))" "0"
-check "no minimise or maximise button" equal "$((decorations & 0x60))" "0"
+check "it asks for no minimise or maximise function" equal "$((functions & 0x18))" "0"
+check "it asks for no minimise or maximise button" equal "$((decorations & 0x60))" "0"
+# What openbox grants, read back from _NET_WM_ALLOWED_ACTIONS. Of the frame rules it honours a
+# fixed size (no resizing, no maximising, from the size hints) and the close button. It does not
+# honour the rest, whatever the window asks: it grants minimising (and full screen), and draws
+# the window's icon and a minimise and a maximise button in the title bar. Those are reported
+# below, not checked.
+actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
+granted() { grep -q ' = ' <<<"$actions" && grep -qw "$1" <<<"$actions"; }
+refused() { grep -q ' = ' <<<"$actions" && ! grep -qw "$1" <<<"$actions"; }
+check "openbox publishes what it grants" grep -q ' = ' <<<"$actions"
+check "openbox grants no resizing" refused _NET_WM_ACTION_RESIZE
+check "openbox grants no maximising, across" refused _NET_WM_ACTION_MAXIMIZE_HORZ
+check "openbox grants no maximising, down" refused _NET_WM_ACTION_MAXIMIZE_VERT
+check "openbox grants moving" granted _NET_WM_ACTION_MOVE
+check "openbox grants closing" granted _NET_WM_ACTION_CLOSE
+for action in _NET_WM_ACTION_MINIMIZE _NET_WM_ACTION_FULLSCREEN; do
+    if granted "$action"; then
+        echo "NOTE  openbox grants $action, which the window's frame does not offer"
+    fi
+done
 xdotool windowsize "$window" 1000 700
 sleep 0.3
 size=$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
@@ -210,16 +230,21 @@ key F7
 sleep 2.2
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 key alt+F4
-status=timeout
-for _ in $(seq 1 50); do
-    if ! kill -0 "$app_pid" 2>/dev/null; then
-        wait "$app_pid"
-        status=$?
-        break
-    fi
-    sleep 0.1
-done
-app_pid=""
-check "closing through the manager ends the program with status 0" equal "$status" 0
+await_end
+check "closing through the manager ends the program with status 0" equal "$ended" 0
+
+# --- Losing the display in the middle of an automatic run --------------------------------------
+# Last, as it ends the X server.
+start_app
+key F7
+sleep 1.3 # a tick has come
+kill "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null
+XVFB_PID=""
+await_end 10
+check "with the X server gone the program ends within a second" test "$ended" != running
+# A status of 128 and more is a signal: an abort, with a core dump where the system keeps them.
+check "  with a non-zero status of its own, not a signal" test "$ended" -ge 1 -a "$ended" -lt 128
+check "  saying what happened" grep -q "X11 connection broke" "$work/app.log"
 
 summary e2e

@@ -21,6 +21,22 @@ stop_processes() {
         fi
     done
 }
+# Waits up to $1 tenths of a second (50 unless given) for the program, $app_pid, to end and sets
+# ended to its exit status, or to "running". Never in a command substitution: only this shell
+# can wait for its own child.
+await_end() {
+    local _
+    ended=running
+    for _ in $(seq 1 "${1:-50}"); do
+        if ! kill -0 "$app_pid" 2>/dev/null; then
+            wait "$app_pid"
+            ended=$?
+            app_pid=""
+            return
+        fi
+        sleep 0.1
+    done
+}
 # Real key events and clicks through the X server.
 key() { xdotool key --delay 30 "$@"; sleep 0.15; }
 click() { # client x, y

@@ -76,18 +76,6 @@ copies_listing() {
 }
 expected_listing >"$work/listing.txt"
 
-ended_with() { # the status the program ends with within five seconds, or "running"
-    local _ status=running
-    for _ in $(seq 1 50); do
-        if ! kill -0 "$app_pid" 2>/dev/null; then
-            wait "$app_pid"
-            status=$?
-            break
-        fi
-        sleep 0.1
-    done
-    echo "$status"
-}
 
 # The parts of a run both paths must show the same.
 manual_and_automatic_run() { # path name
@@ -140,8 +128,20 @@ read -r frame_x frame_y < <(on_x xwininfo -id "$(on_x xwininfo -id "$window" -tr
     awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
 echo "      client area at $client_x,$client_y, Weston's frame window at $frame_x,$frame_y"
 read -r _ functions decorations _ < <(on_x xprop -id "$window" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
-check "default: no minimise or maximise function" equal "$((functions & 0x18))" "0"
-check "default: no minimise or maximise button" equal "$((decorations & 0x60))" "0"
+check "default: it asks for no minimise or maximise function" equal "$((functions & 0x18))" "0"
+check "default: it asks for no minimise or maximise button" equal "$((decorations & 0x60))" "0"
+# What Weston grants. Its X window manager publishes no _NET_WM_ALLOWED_ACTIONS, so its frame is
+# read instead: of the frame rules it honours the fixed size (resize requests are ignored below)
+# and the close button alone, from the Motif decorations; it does not honour "no icon in the
+# title bar": its frame always draws its window-menu icon on the left. Along the row through the
+# close button, over the last 120 px (clear of the title), runs of anything but the bar's colour
+# are buttons; a minimise and a maximise button would add two.
+no_allowed_actions() { ! on_x xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q ' = '; }
+check "default: Weston publishes no allowed actions" no_allowed_actions
+buttons=$(import -window root -crop "120x1+$((client_x + 811 - 120))+$((client_y - 14))" +repage \
+    -depth 8 txt:- | awk 'NR == 2 { bar = $3 } NR > 1 { if ($3 != bar) { if (!inside) runs++; inside = 1 } else inside = 0 }
+        END { print runs + 0 }')
+check "default: Weston's title bar shows one button" equal "$buttons" 1
 on_x xdotool windowsize "$window" 1000 700
 sleep 0.3
 size=$(on_x xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
@@ -200,7 +200,7 @@ check "native: and Weston has it normal again" bash -c \
     "grep -E 'xdg_toplevel@[0-9]+\.configure\(' '$work/wayland.log' | tail -n 1 | grep -q 'configure(0, 0, '"
 check "native: no protocol error" bash -c "! grep -q 'Protocol error' '$work/wayland.log'"
 click_at $((outer_x + outer_w - 17)) $((outer_y + 15))
-check "native: the close button ends the program with status 0" equal "$(ended_with)" 0
-app_pid=""
+await_end
+check "native: the close button ends the program with status 0" equal "$ended" 0
 
 summary wayland

@@ -10,6 +10,11 @@
 #include <QTimer>
 #include <QToolTip>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QColor kYellow(255, 255, 0);
@@ -297,6 +302,8 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
     }
 
+    // The real QClipboard has no failure a test can provoke: offscreen keeps the text in-process,
+    // and on X11 only an owner with a later timestamp than the copying key press could refuse it.
     void failingClipboardIsReported() {
         FailingClipboard clipboard;
         FormRig r(&clipboard);
@@ -319,6 +326,44 @@ private slots:
         QVERIFY(!timer.isOn());
         r.key(Qt::Key_F8);
         QCOMPARE(highlighted(r), 7);
+    }
+
+    // The real timer, where the system has no file descriptor left for it: the run stands still
+    // until Pause, and once the system has one again Pause starts the timer after all.
+    void realTimerThatCannotStart() {
+#ifndef Q_OS_LINUX
+        QSKIP("provoked through the file-descriptor limit, which only the Linux timer meets");
+#else
+        FormRig r;
+        auto* timer = r.form->findChild<IntervalTimer*>("Timer1");
+        QVERIFY(timer != nullptr);
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_NOFILE, &saved) == 0);
+        // A limit at the lowest free descriptor leaves none for the timer to take.
+        const int lowest = ::dup(0);
+        QVERIFY(lowest >= 0);
+        ::close(lowest);
+        rlimit none = saved;
+        none.rlim_cur = rlim_t(lowest);
+        QVERIFY(setrlimit(RLIMIT_NOFILE, &none) == 0);
+        QTest::mouseClick(r.button("bbAuto"), Qt::LeftButton);
+        QVERIFY(setrlimit(RLIMIT_NOFILE, &saved) == 0);
+
+        QCOMPARE(r.reports, QStringList{"Not enough timers available"});
+        QVERIFY(!timer->isActive());
+        QCOMPARE(enabledButtons(r), QString("00101"));
+        QCOMPARE(highlighted(r), 6);
+        QTest::qWait(1500);
+        QCOMPARE(highlighted(r), 6);
+        QTest::mouseClick(r.button("bbPauseAuto"), Qt::LeftButton);
+        QCOMPARE(enabledButtons(r), QString("01101"));
+        r.key(Qt::Key_F8);
+        QCOMPARE(highlighted(r), 7);
+        QTest::mouseClick(r.button("bbPauseAuto"), Qt::LeftButton);
+        QVERIFY(timer->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(highlighted(r), 8, 3000);
+        QCOMPARE(r.reports.size(), 1);
+#endif
     }
 
     void timerDeliversSteps() {

@@ -18,10 +18,7 @@ screenshot=${3:-}
 work=$(mktemp -d)
 app_pid=""
 cleanup() {
-    if [ -n "$app_pid" ]; then
-        kill "$app_pid" 2>/dev/null
-        wait "$app_pid" 2>/dev/null
-    fi
+    stop_processes "$app_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -51,20 +48,6 @@ start_app() {
     read -r cx cy _ _ <<<"$(value client)"
     client_x=$((dx + ${cx:-0}))
     client_y=$((dy + ${cy:-0}))
-}
-# Waits for the program to end; prints its exit status, or "running".
-exit_status() {
-    local _
-    for _ in $(seq 1 100); do
-        if ! kill -0 "$app_pid" 2>/dev/null; then
-            wait "$app_pid"
-            echo $?
-            app_pid=""
-            return
-        fi
-        sleep 0.1
-    done
-    echo running
 }
 
 # --- The executable's resources ------------------------------------------------------------------
@@ -153,7 +136,8 @@ check "F7 starts an automatic run" equal "$(highlighted)" 6
 check "its first tick" await_line 7
 check "its second tick" await_line 8
 key alt+F4
-check "Alt+F4 in an automatic run ends the program with status 0" equal "$(exit_status)" 0
+await_end 100
+check "Alt+F4 in an automatic run ends the program with status 0" equal "$ended" 0
 
 # --- The close button ----------------------------------------------------------------------------
 start_app
@@ -164,6 +148,7 @@ if [ -n "${bx:-}" ]; then
     sleep 0.1
     xdotool click 1
 fi
-check "the close button ends the program with status 0" equal "$(exit_status)" 0
+await_end 100
+check "the close button ends the program with status 0" equal "$ended" 0
 
 summary windows-e2e
