@@ -107,7 +107,7 @@ int main(int argc, char* argv[]) {
     after = usage();
     std::printf("auto %.1f %ld %d\n", after.cpuMs - before.cpuMs, after.wakeups - before.wakeups,
                 seconds);
-    while (form.engine().Auto) {
+    while (form.engine().isAuto()) {
         idleFor(200);
     }
     double worst = -1e9;

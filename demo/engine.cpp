@@ -9,7 +9,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kArraySize = 5;
 constexpr int kRandomRange = 4;
 
 std::string plain(int value) {
@@ -22,12 +21,20 @@ std::string padded5(int value) {
     return text;
 }
 
-Label& findOrThrow(LabelFinder& finder, const std::string& name) {
-    Label* label = finder.findLabel(name);
+Label* labelOrThrow(Controls& controls, const std::string& name) {
+    Label* label = controls.findLabel(name);
     if (label == nullptr) {
         throw std::logic_error("the window has no label named " + name);
     }
-    return *label;
+    return label;
+}
+
+Button* buttonOrThrow(Controls& controls, const char* name) {
+    Button* button = controls.findButton(name);
+    if (button == nullptr) {
+        throw std::logic_error(std::string("the window has no button named ") + name);
+    }
+    return button;
 }
 
 } // namespace
@@ -38,20 +45,34 @@ std::string cannotOpenClipboard(std::string_view systemText) {
     return message;
 }
 
-Engine::Engine(const Widgets& widgets) : w(widgets) {}
+Engine::Engine(const Surroundings& surroundings) : w(surroundings) {}
 
 void Engine::FormCreate() {
-    for (int i = 1; i <= kArraySize; ++i) {
-        mm[static_cast<std::size_t>(i)] = &findOrThrow(w.finder, numberedName("m", i));
+    for (const DisplayElement& element : displayElements()) {
+        Label* label = labelOrThrow(w.controls, element.name);
+        const auto n = static_cast<std::size_t>(element.number);
+        switch (element.kind) {
+        case ElementKind::Line:
+            codem[n] = label;
+            break;
+        case ElementKind::Cell:
+            mm[n] = label;
+            break;
+        case ElementKind::Value:
+            (element.name == "xx" ? xx : lSum) = label;
+            break;
+        }
     }
-    for (int j = 1; j <= kListingLines; ++j) {
-        codem[static_cast<std::size_t>(j)] = &findOrThrow(w.finder, numberedName("code", j));
-    }
+    bbStart = buttonOrThrow(w.controls, buttons::kStart);
+    bbNext = buttonOrThrow(w.controls, buttons::kNext);
+    bbStop = buttonOrThrow(w.controls, buttons::kStop);
+    bbAuto = buttonOrThrow(w.controls, buttons::kAuto);
+    bbPauseAuto = buttonOrThrow(w.controls, buttons::kPauseAuto);
     NextStep = 0;
-    w.bbStart.setEnabled(true);
-    w.bbNext.setEnabled(false);
-    w.bbStop.setEnabled(false);
-    w.bbPauseAuto.setEnabled(false);
+    bbStart->setEnabled(true);
+    bbNext->setEnabled(false);
+    bbStop->setEnabled(false);
+    bbPauseAuto->setEnabled(false);
 }
 
 void Engine::HighlightLine(int n) {
@@ -73,7 +94,7 @@ void Engine::RunStep() {
 
     switch (NextStep) {
     case 0:
-        w.Memo1.clear();
+        w.screen.clear();
         for (int i = 1; i <= kArraySize; ++i) {
             value(i) = 0;
         }
@@ -84,15 +105,15 @@ void Engine::RunStep() {
     case 1:
         HighlightLine(7);
         x = 1;
-        w.xx.setCaption(plain(x));
-        w.xx.setColour(Colour::Yellow);
+        xx->setCaption(plain(x));
+        xx->setColour(Colour::Yellow);
         NextStep = 2;
         break;
     case 2:
         HighlightLine(8);
         value(x) = w.random.next(kRandomRange) + 2;
         cell(x).setCaption(plain(value(x)));
-        w.xx.setColour(Colour::Idle);
+        xx->setColour(Colour::Idle);
         MarkArrayCell(x, true);
         NextStep = 3;
         break;
@@ -100,25 +121,25 @@ void Engine::RunStep() {
         HighlightLine(7);
         x = x + 1;
         MarkArrayCell(0, true);
-        w.xx.setCaption(plain(x));
-        w.xx.setColour(Colour::Yellow);
+        xx->setCaption(plain(x));
+        xx->setColour(Colour::Yellow);
         NextStep = x > kArraySize ? 4 : 2;
         break;
     case 4:
         HighlightLine(9);
         x = 1;
-        w.xx.setCaption(plain(x));
-        w.xx.setColour(Colour::Yellow);
+        xx->setCaption(plain(x));
+        xx->setColour(Colour::Yellow);
         NextStep = 5;
         break;
     case 5: {
         // The first step 5 of a run meets an empty screen: line -1 reads as empty and replacing it
         // makes the first line.
-        const int last = w.Memo1.count() - 1;
-        scratch.assign(w.Memo1.line(last));
+        const int last = w.screen.count() - 1;
+        scratch.assign(w.screen.line(last));
         scratch += padded5(value(x));
-        w.Memo1.replaceLine(last, scratch);
-        w.xx.setColour(Colour::Idle);
+        w.screen.replaceLine(last, scratch);
+        xx->setColour(Colour::Idle);
         MarkArrayCell(x, false);
         HighlightLine(10);
         NextStep = 6;
@@ -128,36 +149,36 @@ void Engine::RunStep() {
         x = x + 1;
         HighlightLine(9);
         MarkArrayCell(0, true);
-        w.xx.setCaption(plain(x));
-        w.xx.setColour(Colour::Yellow);
+        xx->setCaption(plain(x));
+        xx->setColour(Colour::Yellow);
         NextStep = x > kArraySize ? 7 : 5;
         break;
     case 7:
         HighlightLine(11);
-        w.xx.setColour(Colour::Idle);
+        xx->setColour(Colour::Idle);
         NextStep = 8;
         break;
     case 8:
         HighlightLine(12);
         sum = 0;
-        w.lSum.setCaption("0");
-        w.lSum.setColour(Colour::Yellow);
+        lSum->setCaption("0");
+        lSum->setColour(Colour::Yellow);
         NextStep = 9;
         break;
     case 9:
         HighlightLine(13);
-        w.lSum.setColour(Colour::Idle);
+        lSum->setColour(Colour::Idle);
         x = 1;
-        w.xx.setCaption(plain(x));
-        w.xx.setColour(Colour::Yellow);
+        xx->setCaption(plain(x));
+        xx->setColour(Colour::Yellow);
         NextStep = 10;
         break;
     case 10:
         HighlightLine(14);
         sum = value(x) + sum;
-        w.lSum.setCaption(plain(sum));
-        w.xx.setColour(Colour::Idle);
-        w.lSum.setColour(Colour::Yellow);
+        lSum->setCaption(plain(sum));
+        xx->setColour(Colour::Idle);
+        lSum->setColour(Colour::Yellow);
         MarkArrayCell(x, false);
         NextStep = 11;
         break;
@@ -165,16 +186,16 @@ void Engine::RunStep() {
         HighlightLine(13);
         x = x + 1;
         MarkArrayCell(0, true);
-        w.lSum.setColour(Colour::Idle);
-        w.xx.setCaption(plain(x));
-        w.xx.setColour(Colour::Yellow);
+        lSum->setColour(Colour::Idle);
+        xx->setCaption(plain(x));
+        xx->setColour(Colour::Yellow);
         NextStep = x > kArraySize ? 12 : 10;
         break;
     case 12:
         HighlightLine(15);
-        w.xx.setColour(Colour::Idle);
-        w.lSum.setColour(Colour::LightOrange);
-        w.Memo1.addLine("Сумма = " + plain(sum));
+        xx->setColour(Colour::Idle);
+        lSum->setColour(Colour::LightOrange);
+        w.screen.addLine("Сумма = " + plain(sum));
         NextStep = 13;
         break;
     case 13:
@@ -184,16 +205,16 @@ void Engine::RunStep() {
         return; // no such step
     }
     if (Auto) {
-        w.Timer1.switchOn();
+        w.timer.switchOn();
     }
 }
 
 void Engine::bbStartClick() {
-    w.bbStart.setEnabled(false);
-    w.bbNext.setEnabled(true);
-    w.bbStop.setEnabled(true);
-    w.bbAuto.setEnabled(false);
-    w.bbPauseAuto.setEnabled(true);
+    bbStart->setEnabled(false);
+    bbNext->setEnabled(true);
+    bbStop->setEnabled(true);
+    bbAuto->setEnabled(false);
+    bbPauseAuto->setEnabled(true);
     Auto = false;
     NextStep = 0;
     RunStep();
@@ -204,85 +225,85 @@ void Engine::bbNextClick() {
 }
 
 void Engine::bbAutoClick() {
-    w.bbStart.setEnabled(false);
-    w.bbNext.setEnabled(false);
-    w.bbStop.setEnabled(true);
-    w.bbAuto.setEnabled(false);
-    w.bbPauseAuto.setEnabled(true);
+    bbStart->setEnabled(false);
+    bbNext->setEnabled(false);
+    bbStop->setEnabled(true);
+    bbAuto->setEnabled(false);
+    bbPauseAuto->setEnabled(true);
     Auto = true;
     NextStep = 0;
     RunStep();
-    w.Timer1.switchOn();
+    w.timer.switchOn();
 }
 
 void Engine::bbPauseAutoClick() {
     if (Auto) {
         Auto = false;
-        if (w.Timer1.isOn()) {
-            w.Timer1.switchOff();
+        if (w.timer.isOn()) {
+            w.timer.switchOff();
         }
-        w.bbNext.setEnabled(true);
+        bbNext->setEnabled(true);
     } else {
-        w.bbNext.setEnabled(false);
+        bbNext->setEnabled(false);
         Auto = true;
-        w.Timer1.switchOn();
+        w.timer.switchOn();
     }
 }
 
 void Engine::bbStopClick() {
-    w.Timer1.switchOff();
+    w.timer.switchOff();
     Auto = false;
     NextStep = 0;
     HighlightLine(0);
     MarkArrayCell(0, true);
-    w.xx.setColour(Colour::Idle);
-    w.xx.setCaption("?!");
-    w.lSum.setColour(Colour::Idle);
-    w.lSum.setCaption("?!");
+    xx->setColour(Colour::Idle);
+    xx->setCaption("?!");
+    lSum->setColour(Colour::Idle);
+    lSum->setCaption("?!");
     for (int i = 1; i <= kArraySize; ++i) {
         mm[static_cast<std::size_t>(i)]->setCaption("?!");
     }
-    w.bbStart.setEnabled(true);
-    w.bbNext.setEnabled(false);
-    w.bbStop.setEnabled(false);
-    w.bbAuto.setEnabled(true);
-    w.bbPauseAuto.setEnabled(false);
-    w.Memo1.addLine("Программа закончена...");
+    bbStart->setEnabled(true);
+    bbNext->setEnabled(false);
+    bbStop->setEnabled(false);
+    bbAuto->setEnabled(true);
+    bbPauseAuto->setEnabled(false);
+    w.screen.addLine("Программа закончена...");
 }
 
 void Engine::Timer1Timer() {
-    w.Timer1.switchOff();
+    w.timer.switchOff();
     RunStep();
 }
 
 void Engine::aStartExecute() {
-    if (w.bbStart.isEnabled()) {
+    if (bbStart->isEnabled()) {
         bbStartClick();
     }
 }
 
 void Engine::aNextExecute() {
-    if (w.bbNext.isEnabled()) {
+    if (bbNext->isEnabled()) {
         bbNextClick();
     }
 }
 
 void Engine::AStopExecute() {
-    if (w.bbStop.isEnabled()) {
+    if (bbStop->isEnabled()) {
         bbStopClick();
     }
 }
 
 void Engine::aAutoExecute() {
-    if (w.bbAuto.isEnabled()) {
+    if (bbAuto->isEnabled()) {
         bbAutoClick();
     }
 }
 
-std::string Engine::listingText() {
+std::string Engine::listingText() const {
     std::string text;
     for (int i = 1; i <= kListingLines; ++i) {
-        text += findOrThrow(w.finder, numberedName("code", i)).caption();
+        text += codem[static_cast<std::size_t>(i)]->caption();
         text += "\r\n";
     }
     return text;

@@ -5,6 +5,8 @@
 // ticks into steps. It touches the window only through the interfaces of toolkit.h and the
 // Screen; the window owns one Engine and forwards its events to the handlers below.
 
+#include "elements.h"
+#include "listing.h"
 #include "screen.h"
 #include "toolkit.h"
 
@@ -13,28 +15,26 @@
 
 namespace demo {
 
-// The window's display elements and services that the engine acts on.
-struct Widgets {
-    LabelFinder& finder;
-    Label& xx;
-    Label& lSum;
-    Screen& Memo1;
-    Button& bbStart;
-    Button& bbNext;
-    Button& bbStop;
-    Button& bbAuto;
-    Button& bbPauseAuto;
-    Timer& Timer1;
+// What the engine acts on: the window's labels and buttons, found by name; the screen; and the
+// desktop's timer, clipboard and random source. Each has a type of its own, so that none can be
+// given in another's place.
+struct Surroundings {
+    Controls& controls;
+    Screen& screen;
+    Timer& timer;
     Clipboard& clipboard;
     RandomSource& random;
 };
 
+// The engine's state is its own: the window and the tests read it through the accessors below
+// and change it only through the handlers.
 class Engine {
 public:
-    explicit Engine(const Widgets& widgets);
+    explicit Engine(const Surroundings& surroundings);
 
-    // Binds mm and codem by name and puts the run control into idle mode. Throws
-    // std::logic_error when the window lacks one of the named labels.
+    // Binds the labels and buttons by the names of elements.h and puts the run control into idle
+    // mode; every other handler needs it done. Throws std::logic_error when the window lacks one
+    // of them.
     void FormCreate();
 
     // Step machine.
@@ -56,20 +56,28 @@ public:
     void ACopyCodeExecute();
 
     // The listing as copied: sixteen lines, each ended by CR LF.
-    std::string listingText();
+    std::string listingText() const;
 
     int nextStep() const { return NextStep; }
-
-    std::array<Label*, 6> mm{};     // mm[1..5] show m[1..5]
-    std::array<Label*, 17> codem{}; // codem[1..16] show listing lines 1..16
-    bool Auto = false;
+    bool isAuto() const { return Auto; }
 
 private:
     friend struct EngineProbe; // lets tests put NextStep outside its range
 
-    Widgets w;
+    Surroundings w;
+    std::array<Label*, kArraySize + 1> mm{};       // mm[1..5] show m[1..5]
+    std::array<Label*, kListingLines + 1> codem{}; // codem[1..16] show listing lines 1..16
+    Label* xx = nullptr;
+    Label* lSum = nullptr;
+    Button* bbStart = nullptr;
+    Button* bbNext = nullptr;
+    Button* bbStop = nullptr;
+    Button* bbAuto = nullptr;
+    Button* bbPauseAuto = nullptr;
+
+    bool Auto = false;
     int NextStep = 0;
-    std::array<int, 6> m{}; // m[1..5]
+    std::array<int, kArraySize + 1> m{}; // m[1..5]
     int x = 0;
     int sum = 0;
     std::string scratch; // reused, so that a step allocates nothing once the run is warm

@@ -33,10 +33,4 @@ std::string_view listingLine(int n) {
     return kListing[static_cast<std::size_t>(n - 1)];
 }
 
-std::string numberedName(std::string_view prefix, int n) {
-    std::string name(prefix);
-    name += std::to_string(n);
-    return name;
-}
-
 } // namespace demo

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace demo {
@@ -9,8 +8,5 @@ inline constexpr int kListingLines = 16;
 
 // Line n (1..16) of the demonstrated program, blanks kept as they stand; empty outside 1..16.
 std::string_view listingLine(int n);
-
-// The object name of a numbered display element: numberedName("code", 7) is "code7".
-std::string numberedName(std::string_view prefix, int n);
 
 } // namespace demo

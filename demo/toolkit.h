@@ -64,11 +64,13 @@ public:
     virtual int next(int range) = 0;
 };
 
-// Looks up one of the window's labels by its object name ("m3", "code12"); nullptr if none.
-class LabelFinder {
+// The window's labels and buttons, found by their object names ("m3", "code12", "bbStart", the
+// names of elements.h); nullptr if the window has none of that name.
+class Controls {
 public:
-    virtual ~LabelFinder() = default;
+    virtual ~Controls() = default;
     virtual Label* findLabel(std::string_view name) = 0;
+    virtual Button* findButton(std::string_view name) = 0;
 };
 
 } // namespace demo

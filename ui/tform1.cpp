@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "elements.h"
 #include "fonts.h"
 #include "intervaltimer.h"
 #include "listing.h"
@@ -33,17 +34,24 @@ Ui::TForm1* setUp(QWidget* form) {
 // The display labels the engine reaches by name, each with the accessible name of what it shows.
 std::map<std::string, LabelView, std::less<>> displayLabels(QWidget* form) {
     std::map<std::string, LabelView, std::less<>> found;
-    for (QLabel* label : form->findChildren<QLabel*>()) {
-        const QString name = label->objectName();
-        if (name.startsWith("code")) {
-            label->setAccessibleName("line " + name.mid(4));
-            found.emplace(name.toStdString(), LabelView(label, LabelView::Kind::Line));
-        } else if ((name.size() == 2 && name.startsWith('m')) || name == "xx" || name == "lSum") {
-            label->setAccessibleName(name == "xx"     ? QStringLiteral("x")
-                                     : name == "lSum" ? QStringLiteral("sum")
-                                                      : "m[" + name.mid(1) + "]");
-            found.emplace(name.toStdString(), LabelView(label, LabelView::Kind::Box));
+    for (const demo::DisplayElement& element : demo::displayElements()) {
+        auto* label = form->findChild<QLabel*>(QString::fromStdString(element.name));
+        if (label == nullptr) {
+            continue; // the engine says which is missing
         }
+        label->setAccessibleName(QString::fromStdString(element.accessibleName));
+        const auto kind =
+            element.kind == demo::ElementKind::Line ? LabelView::Kind::Line : LabelView::Kind::Box;
+        found.emplace(element.name, LabelView(label, kind));
+    }
+    return found;
+}
+
+// Every button of the layout, by object name.
+std::map<std::string, ButtonView, std::less<>> layoutButtons(QWidget* form) {
+    std::map<std::string, ButtonView, std::less<>> found;
+    for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+        found.emplace(button->objectName().toStdString(), ButtonView(button));
     }
     return found;
 }
@@ -52,11 +60,10 @@ std::map<std::string, LabelView, std::less<>> displayLabels(QWidget* form) {
 
 TForm1::TForm1(const Services& services, QWidget* parent)
     : QWidget(parent), ui(setUp(this)), Timer1(new IntervalTimer(this)), report(services.report),
-      memoView(ui->Memo1), labels(displayLabels(this)), bbStart(ui->bbStart), bbNext(ui->bbNext),
-      bbStop(ui->bbStop), bbAuto(ui->bbAuto), bbPauseAuto(ui->bbPauseAuto), timerView(Timer1),
-      program(demo::Widgets{
-          *this, labels.at("xx"), labels.at("lSum"), output, bbStart, bbNext, bbStop, bbAuto,
-          bbPauseAuto, services.timer != nullptr ? *services.timer : timerView,
+      screenBox(ui->Memo1), labels(displayLabels(this)), buttons(layoutButtons(this)),
+      timerView(Timer1),
+      program(demo::Surroundings{
+          *this, screen, services.timer != nullptr ? *services.timer : timerView,
           services.clipboard != nullptr ? *services.clipboard : systemClipboard, services.random}) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -65,11 +72,16 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     windowsframe::apply(*this);
 #endif
 
-    for (int n = 1; n <= demo::kListingLines; ++n) {
-        labels.at(demo::numberedName("code", n)).setCaption(std::string(demo::listingLine(n)));
-    }
-    for (auto& [name, label] : labels) {
-        label.setColour(name.rfind("code", 0) == 0 ? demo::Colour::White : demo::Colour::Idle);
+    for (const demo::DisplayElement& element : demo::displayElements()) {
+        const auto label = labels.find(element.name);
+        if (label == labels.end()) {
+            continue;
+        }
+        if (element.kind == demo::ElementKind::Line) {
+            label->second.setCaption(std::string(demo::listingLine(element.number)));
+        }
+        label->second.setColour(element.kind == demo::ElementKind::Line ? demo::Colour::White
+                                                                        : demo::Colour::Idle);
     }
     applyFonts();
 
@@ -82,14 +94,14 @@ TForm1::TForm1(const Services& services, QWidget* parent)
 
     ui->Memo1->setVerticalScrollBar(new ScreenScrollBar);
     ui->Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    ui->Memo1->setAccessibleName("screen");
+    ui->Memo1->setAccessibleName(QString::fromUtf8(demo::spoken::kScreen));
     // Buttons name their keys; Pause has none.
     ui->bbStart->setAccessibleDescription("F5");
     ui->bbNext->setAccessibleDescription("F8");
     ui->bbStop->setAccessibleDescription("F6");
     ui->bbAuto->setAccessibleDescription("F7");
-    ui->bbPauseAuto->setAccessibleDescription("no key");
-    output.setView(&memoView);
+    ui->bbPauseAuto->setAccessibleDescription(QString::fromUtf8(demo::spoken::kNoKey));
+    screen.setView(&screenBox);
 
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(1000);
@@ -120,7 +132,7 @@ TForm1::TForm1(const Services& services, QWidget* parent)
 
 TForm1::~TForm1() {
     qApp->removeEventFilter(this);
-    output.setView(nullptr);
+    screen.setView(nullptr);
 }
 
 void TForm1::FormCreate() {
@@ -156,6 +168,11 @@ void TForm1::applyFonts() {
 demo::Label* TForm1::findLabel(std::string_view name) {
     const auto it = labels.find(name);
     return it == labels.end() ? nullptr : &it->second;
+}
+
+demo::Button* TForm1::findButton(std::string_view name) {
+    const auto it = buttons.find(name);
+    return it == buttons.end() ? nullptr : &it->second;
 }
 
 bool TForm1::isCommandKey(int key, Qt::KeyboardModifiers modifiers) const {
@@ -200,7 +217,7 @@ QRect TForm1::outerFrame() const {
 }
 
 void TForm1::centreOnDesktop() {
-    const QScreen* where = screen();
+    const QScreen* where = QWidget::screen();
     if (where == nullptr) {
         return;
     }

@@ -22,7 +22,7 @@ class TForm1;
 
 class IntervalTimer;
 
-class TForm1 : public QWidget, private demo::LabelFinder {
+class TForm1 : public QWidget, private demo::Controls {
     Q_OBJECT
 public:
     // Shows a toolkit failure's message to the learner.
@@ -67,15 +67,16 @@ private:
     void run(void (demo::Engine::*handler)());
     bool isCommandKey(int key, Qt::KeyboardModifiers modifiers) const;
     demo::Label* findLabel(std::string_view name) override;
+    demo::Button* findButton(std::string_view name) override;
 
     std::unique_ptr<Ui::TForm1> ui;
     IntervalTimer* Timer1;
     ErrorReport report;
 
-    demo::Screen output; // the lines Memo1 shows
-    MemoView memoView;
+    demo::Screen screen; // the lines Memo1 shows
+    ScreenBox screenBox;
     std::map<std::string, LabelView, std::less<>> labels;
-    ButtonView bbStart, bbNext, bbStop, bbAuto, bbPauseAuto;
+    std::map<std::string, ButtonView, std::less<>> buttons;
     TimerView timerView;
     SystemClipboard systemClipboard;
     demo::Engine program;

@@ -1,5 +1,6 @@
 #include "widgetviews.h"
 
+#include "elements.h"
 #include "intervaltimer.h"
 
 #include <QAccessible>
@@ -28,11 +29,12 @@ void LabelView::setCaption(const std::string& text) {
 void LabelView::describe() {
     QString state;
     if (kind == Kind::Line) {
-        state = shown == demo::Colour::Yellow ? QStringLiteral("current statement") : QString();
+        state = shown == demo::Colour::Yellow ? QString::fromUtf8(demo::spoken::kCurrentStatement)
+                                              : QString();
     } else if (shown == demo::Colour::Yellow) {
-        state = QStringLiteral("just written");
+        state = QString::fromUtf8(demo::spoken::kJustWritten);
     } else if (shown == demo::Colour::LightOrange) {
-        state = QStringLiteral("just read");
+        state = QString::fromUtf8(demo::spoken::kJustRead);
     }
     const QString text = kind == Kind::Line ? label->text().trimmed() : label->text();
     const QString description = state.isEmpty() ? text : text + QStringLiteral(", ") + state;
@@ -119,7 +121,7 @@ QString boxText(std::string_view text) {
 }
 } // namespace
 
-void MemoView::showText(const std::string& text) {
+void ScreenBox::showText(const std::string& text) {
     if (text.empty()) {
         if (!shown.empty()) {
             memo->clear();

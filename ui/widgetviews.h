@@ -78,12 +78,12 @@ protected:
     void sliderChange(SliderChange change) override;
 };
 
-// Shows the screen's lines in the text box, the caret at the end as after an edit. The screen
-// only ever grows at its end or is cleared, so the box takes just the new text where it can
-// rather than laying out everything again.
-class MemoView : public demo::ScreenView {
+// Shows the screen's lines in its text box (Memo1), the caret at the end as after an edit. The
+// screen only ever grows at its end or is cleared, so the box takes just the new text where it
+// can rather than laying out everything again.
+class ScreenBox : public demo::ScreenView {
 public:
-    explicit MemoView(QPlainTextEdit* memo) : memo(memo) {}
+    explicit ScreenBox(QPlainTextEdit* memo) : memo(memo) {}
     void showText(const std::string& text) override;
 
 private:

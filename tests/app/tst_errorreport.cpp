@@ -125,9 +125,10 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(QString, text);
         QFETCH(QString, buttons);
-        FailingClipboard cannotOpen;
-        RefusingClipboard refuses;
-        DeadTimer timer;
+        FakeClipboard cannotOpen(FakeClipboard::Failure::CannotOpen);
+        FakeClipboard refuses(FakeClipboard::Failure::RefusesText);
+        FakeTimer timer;
+        timer.failToStart = true;
         demo::Clipboard* clipboard = failure == "cannot open"
                                          ? static_cast<demo::Clipboard*>(&cannotOpen)
                                      : failure == "refuses" ? &refuses
@@ -167,7 +168,7 @@ private slots:
     // The copy fails during an automatic run: the box shows the failure, the ticks go on being
     // handled behind it, and the program goes on afterwards.
     void failureDuringAnAutomaticRun() {
-        FailingClipboard clipboard;
+        FakeClipboard clipboard(FakeClipboard::Failure::CannotOpen);
         demo::SeededRandom random(3);
         TForm1* owner = nullptr;
         TForm1 form(TForm1::Services{
@@ -187,11 +188,11 @@ private slots:
         });
         QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
         QVERIFY2(during > before, qPrintable(QString("%1 -> %2").arg(before).arg(during)));
-        QVERIFY(form.engine().Auto);
+        QVERIFY(form.engine().isAuto());
         form.activateWindow(); // the offscreen platform does not hand activation back
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(&form, Qt::Key_F6);
-        QVERIFY(!form.engine().Auto);
+        QVERIFY(!form.engine().isAuto());
     }
 };
 

@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(ticks, 37);
         QCOMPARE(r.mode(), Mode::Idle);
         QCOMPARE(r.engine.nextStep(), 0);
-        QCOMPARE(r.Memo1.count(), 3);
+        QCOMPARE(r.screen.count(), 3);
     }
 
     void copyGivesTheListing_data() {

@@ -166,8 +166,8 @@ private slots:
             if (e.endLine) {
                 screen += "\r\nПрограмма закончена...";
             }
-            QVERIFY2(r.Memo1.text() == screen,
-                     where + ": " + QByteArray::fromStdString(r.Memo1.text()));
+            QVERIFY2(r.screen.text() == screen,
+                     where + ": " + QByteArray::fromStdString(r.screen.text()));
 
             // Steps 0..12 switch the timer on only in an automatic run; the Auto command adds
             // one more switch-on that finds it already running.
@@ -177,8 +177,8 @@ private slots:
         }
 
         QCOMPARE(r.mode(), Mode::Idle);
-        QCOMPARE(r.Memo1.count(), 3);
-        const std::string values(r.Memo1.line(0));
+        QCOMPARE(r.screen.count(), 3);
+        const std::string values(r.screen.line(0));
         QCOMPARE(values.size(), std::size_t{25});
         int total = 0;
         for (int i = 0; i < 5; ++i) {
@@ -187,8 +187,8 @@ private slots:
             QVERIFY(digit >= 2 && digit <= 5);
             total += digit;
         }
-        QCOMPARE(std::string(r.Memo1.line(1)), "Сумма = " + std::to_string(total));
-        QCOMPARE(std::string(r.Memo1.line(2)), std::string("Программа закончена..."));
+        QCOMPARE(std::string(r.screen.line(1)), "Сумма = " + std::to_string(total));
+        QCOMPARE(std::string(r.screen.line(2)), std::string("Программа закончена..."));
         QVERIFY(total >= 10 && total <= 25);
         QCOMPARE(r.random.ranges, std::vector<int>(5, 4));
     }
@@ -221,9 +221,9 @@ private slots:
         }
         const std::string captions = r.cell[1].text + r.xx.text + r.lSum.text;
         r.engine.bbStopClick();
-        QVERIFY(r.Memo1.text().find("Сумма") != std::string::npos);
+        QVERIFY(r.screen.text().find("Сумма") != std::string::npos);
         r.engine.bbStartClick();
-        QCOMPARE(r.Memo1.text(), std::string());
+        QCOMPARE(r.screen.text(), std::string());
         QCOMPARE(r.cell[1].text, std::string("?!"));
         QCOMPARE(r.xx.text, std::string("?!"));
         QCOMPARE(r.lSum.text, std::string("?!"));
@@ -248,16 +248,16 @@ private slots:
         for (int i = 5; i < 10; ++i) {
             second += "    " + std::to_string(expected[static_cast<std::size_t>(i)] + 2);
         }
-        QCOMPARE(std::string(r.Memo1.line(0)), second);
+        QCOMPARE(std::string(r.screen.line(0)), second);
     }
 
     void stopRightAfterStart() {
         rig::Rig r;
         r.engine.bbStartClick();
         r.engine.bbStopClick();
-        QCOMPARE(r.Memo1.text(), std::string("Программа закончена...\r\n"));
-        QCOMPARE(r.Memo1.count(), 1);
-        QCOMPARE(std::string(r.Memo1.line(1)), std::string());
+        QCOMPARE(r.screen.text(), std::string("Программа закончена...\r\n"));
+        QCOMPARE(r.screen.count(), 1);
+        QCOMPARE(std::string(r.screen.line(1)), std::string());
     }
 
     void randomSourceIsUniformOverItsRange() {

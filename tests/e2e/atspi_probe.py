@@ -48,11 +48,11 @@ if app is None:
     sys.exit(1)
 
 nodes = walk(app, {})
-names = [f"line {n}" for n in range(1, 17)] + [f"m[{i}]" for i in range(1, 6)] + ["x", "sum", "screen"]
+names = [f"строка {n}" for n in range(1, 17)] + [f"m[{i}]" for i in range(1, 6)] + ["x", "sum", "экран"]
 missing = [n for n in names if n not in nodes]
 check("every display element has its name", not missing, ", ".join(missing))
-check("line 6 reads its text", nodes.get("line 6") is not None and nodes["line 6"].description == "randomize;",
-      nodes.get("line 6") and nodes["line 6"].description)
+check("line 6 reads its text", nodes.get("строка 6") is not None and nodes["строка 6"].description == "randomize;",
+      nodes.get("строка 6") and nodes["строка 6"].description)
 check("Start names its key", nodes.get("Start") is not None and nodes["Start"].description == "F5")
 
 heard = []
@@ -75,9 +75,9 @@ GLib.timeout_add(300, press_start)
 GLib.timeout_add(2500, lambda: pyatspi.Registry.stop() or False)
 pyatspi.Registry.start()
 
-check("pressing Start is announced on line 6", "line 6: randomize;, current statement" in heard, " | ".join(heard))
+check("pressing Start is announced on line 6", "строка 6: randomize;, текущий оператор" in heard, " | ".join(heard))
 check("after Start line 6 reads as the current statement",
-      nodes["line 6"].description == "randomize;, current statement", nodes["line 6"].description)
+      nodes["строка 6"].description == "randomize;, текущий оператор", nodes["строка 6"].description)
 
 print(f"atspi: {checks - len(failures)} passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)

@@ -1,8 +1,10 @@
 #pragma once
 
 // A freshly created, shown and active main window with a seeded random source; the error report
-// records its messages instead of opening a box.
+// records its messages instead of opening a box. A stand-in timer or clipboard of doubles.h may
+// take the desktop's place.
 
+#include "doubles.h"
 #include "random.h"
 #include "tform1.h"
 
@@ -14,41 +16,8 @@
 
 #include <memory>
 
-// A clipboard the system will not open.
-struct FailingClipboard : demo::Clipboard {
-    void setText(const std::string&) override {
-        throw demo::ToolkitError(demo::cannotOpenClipboard("Access is denied."));
-    }
-};
-
-// A clipboard that opens but refuses the text.
-struct RefusingClipboard : demo::Clipboard {
-    void setText(const std::string&) override {
-        throw demo::ToolkitError(demo::kOutOfSystemResources);
-    }
-};
-
-// A timer whose ticks the test delivers itself (through TForm1::Timer1Timer), with the window's
-// on/off semantics.
-struct StepTimer : demo::Timer {
-    bool on = false;
-    void switchOn() override { on = true; }
-    void switchOff() override { on = false; }
-    bool isOn() const override { return on; }
-};
-
-// A timer the system cannot start; it counts as on all the same.
-struct DeadTimer : demo::Timer {
-    bool on = false;
-    void switchOn() override {
-        if (!on) {
-            on = true;
-            throw demo::ToolkitError(demo::kNotEnoughTimers);
-        }
-    }
-    void switchOff() override { on = false; }
-    bool isOn() const override { return on; }
-};
+using doubles::FakeClipboard;
+using doubles::FakeTimer;
 
 struct FormRig {
     explicit FormRig(demo::Clipboard* clipboard = nullptr, demo::Timer* timer = nullptr) {

@@ -23,9 +23,9 @@ private slots:
         QTest::addColumn<QString>("widget");
         QTest::addColumn<QString>("name");
         QTest::newRow("line 1") << "code1"
-                                << "line 1";
+                                << "строка 1";
         QTest::newRow("line 16") << "code16"
-                                 << "line 16";
+                                 << "строка 16";
         QTest::newRow("m[1]") << "m1"
                               << "m[1]";
         QTest::newRow("m[5]") << "m5"
@@ -35,7 +35,7 @@ private slots:
         QTest::newRow("sum") << "lSum"
                              << "sum";
         QTest::newRow("screen") << "Memo1"
-                                << "screen";
+                                << "экран";
         QTest::newRow("Start") << "bbStart"
                                << "Start";
     }
@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(descriptionOf(r.button("bbNext")), QString("F8"));
         QCOMPARE(descriptionOf(r.button("bbStop")), QString("F6"));
         QCOMPARE(descriptionOf(r.button("bbAuto")), QString("F7"));
-        QCOMPARE(descriptionOf(r.button("bbPauseAuto")), QString("no key"));
+        QCOMPARE(descriptionOf(r.button("bbPauseAuto")), QString("нет клавиши"));
     }
 
     void descriptionsFollowTheRun() {
@@ -61,18 +61,18 @@ private slots:
         QCOMPARE(descriptionOf(r.label("code6")), QString("randomize;"));
         QCOMPARE(descriptionOf(r.label("m1")), QString("?!"));
         r.key(Qt::Key_F5);
-        QCOMPARE(descriptionOf(r.label("code6")), QString("randomize;, current statement"));
+        QCOMPARE(descriptionOf(r.label("code6")), QString("randomize;, текущий оператор"));
         r.key(Qt::Key_F8);
         r.key(Qt::Key_F8); // step 2: m[1] written
         QCOMPARE(descriptionOf(r.label("code6")), QString("randomize;"));
         QCOMPARE(descriptionOf(r.label("code8")),
-                 QString("m[x] := random(4)+2;, current statement"));
+                 QString("m[x] := random(4)+2;, текущий оператор"));
         const QString value = r.label("m1")->text();
-        QCOMPARE(descriptionOf(r.label("m1")), value + ", just written");
+        QCOMPARE(descriptionOf(r.label("m1")), value + ", записано");
         for (int i = 0; i < 11; ++i) {
             r.key(Qt::Key_F8); // to step 5: m[1] read
         }
-        QCOMPARE(descriptionOf(r.label("m1")), value + ", just read");
+        QCOMPARE(descriptionOf(r.label("m1")), value + ", прочитано");
         QCOMPARE(descriptionOf(r.label("xx")), QString("1"));
     }
 

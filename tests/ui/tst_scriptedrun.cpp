@@ -12,7 +12,7 @@ class ScriptedRunTest : public QObject {
 private slots:
     void session() {
         for (int window = 0; window < 2; ++window) {
-            StepTimer timer;
+            FakeTimer timer;
             FormRig r(nullptr, &timer);
             r.key(Qt::Key_F5);
             for (int i = 0; i < 37; ++i) {
@@ -30,7 +30,7 @@ private slots:
             QCOMPARE(QGuiApplication::clipboard()->text().size(), 289);
             QVERIFY(r.form->close());
         }
-        RefusingClipboard clipboard;
+        FakeClipboard clipboard(FakeClipboard::Failure::RefusesText);
         FormRig r(&clipboard);
         r.key(Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(r.reports, QStringList{"Out of system resources"});

@@ -29,12 +29,12 @@ class StormTest : public QObject {
     Q_OBJECT
 
     // Returns an empty string when the window is in a consistent mode, else what is wrong.
-    static QString inconsistency(const FormRig& r, const StepTimer& timer) {
+    static QString inconsistency(const FormRig& r, const FakeTimer& timer) {
         QString buttons;
         for (const char* b : {"bbStart", "bbNext", "bbStop", "bbAuto", "bbPauseAuto"}) {
             buttons += r.button(b)->isEnabled() ? '1' : '0';
         }
-        const bool automatic = r.form->engine().Auto;
+        const bool automatic = r.form->engine().isAuto();
         const int step = r.form->engine().nextStep();
         const bool ok =
             (buttons == "10010" && !automatic && !timer.on && step == 0) ||
@@ -51,7 +51,7 @@ class StormTest : public QObject {
     static int storm(std::mt19937& pick, int events) {
         const char* buttons[] = {"bbStart", "bbNext", "bbStop", "bbAuto", "bbPauseAuto"};
         const Qt::Key keys[] = {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_C};
-        auto timer = std::make_unique<StepTimer>();
+        auto timer = std::make_unique<FakeTimer>();
         auto r = std::make_unique<FormRig>(nullptr, timer.get());
         int delivered = 0;
         for (int i = 0; i < events; ++i) {
@@ -83,7 +83,7 @@ class StormTest : public QObject {
             } else {
                 r->form->close();
                 r.reset();
-                timer = std::make_unique<StepTimer>();
+                timer = std::make_unique<FakeTimer>();
                 r = std::make_unique<FormRig>(nullptr, timer.get());
             }
             ++delivered;

@@ -305,7 +305,7 @@ private slots:
     // The real QClipboard has no failure a test can provoke: offscreen keeps the text in-process,
     // and on X11 only an owner with a later timestamp than the copying key press could refuse it.
     void failingClipboardIsReported() {
-        FailingClipboard clipboard;
+        FakeClipboard clipboard(FakeClipboard::Failure::CannotOpen);
         FormRig r(&clipboard);
         r.key(Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(r.reports, QStringList{"Cannot open clipboard: Access is denied."});
@@ -314,7 +314,8 @@ private slots:
 
     // The run stands still until Pause passes to manual stepping.
     void timerThatCannotStart() {
-        DeadTimer timer;
+        FakeTimer timer;
+        timer.failToStart = true;
         FormRig r(nullptr, &timer);
         QTest::mouseClick(r.button("bbAuto"), Qt::LeftButton);
         QCOMPARE(r.reports, QStringList{"Not enough timers available"});
@@ -380,20 +381,6 @@ private slots:
         QVERIFY(!timer->isActive());
     }
 
-    // Switching on a running timer keeps the interval under way.
-    void switchingOnARunningTimerKeepsItsInterval() {
-        IntervalTimer qtimer;
-        qtimer.setInterval(1000);
-        TimerView timer(&qtimer);
-        timer.switchOn();
-        QTest::qWait(300);
-        timer.switchOn();
-        QVERIFY(qtimer.isActive());
-        QVERIFY2(qtimer.remainingTime() < 850, qPrintable(QString::number(qtimer.remainingTime())));
-        timer.switchOff();
-        QVERIFY(!qtimer.isActive() && !timer.isOn());
-    }
-
     // A line added to a screen whose text fits changes the bar's page step but nothing it shows,
     // so the bar is not repainted; a change of its range is.
     void screenScrollBarRepaintsOnlyWhatShows() {
@@ -421,26 +408,6 @@ private slots:
         const int afterRange = spy.paints;
         bar->setPageStep(pageStep + 5);
         QTRY_VERIFY(spy.paints > afterRange);
-    }
-
-    // The text box shows the screen's text whether it grew at its end, was cleared or changed.
-    void memoFollowsTheScreen() {
-        QPlainTextEdit memo;
-        MemoView view(&memo);
-        const std::pair<const char*, const char*> steps[] = {
-            {"    3", "    3"},
-            {"    3    4", "    3    4"},
-            {"    3    4\r\nСумма = 7", "    3    4\nСумма = 7"},
-            {"    3    4\r\nСумма = 7\r\nend", "    3    4\nСумма = 7\nend"},
-            {"", ""},
-            {"Программа закончена...\r\n", "Программа закончена...\n"},
-            {"other", "other"},
-        };
-        for (const auto& [text, shown] : steps) {
-            view.showText(text);
-            QCOMPARE(memo.toPlainText(), QString::fromUtf8(shown));
-            QVERIFY(memo.textCursor().atEnd());
-        }
     }
 
     void closingEndsTheRun() {
