@@ -42,10 +42,7 @@ int runApplication(int argc, char* argv[], const std::function<void(QWidget&)>& 
     QApplication::setApplicationVersion(ARRAYDEMO_VERSION);
     QApplication::setWindowIcon(pictures::applicationIcon());
 
-    QWidget* owner = nullptr;
-    TForm1 Form1(TForm1::Services{
-        random, [&owner](const QString& message) { errorreport::show(owner, message); }});
-    owner = &Form1;
+    TForm1 Form1(TForm1::Services{random, &errorreport::show});
     Form1.setObjectName("Form1");
     if (beforeShow) {
         beforeShow(Form1);

@@ -58,8 +58,9 @@ struct TickClock {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     demo::SeededRandom random(1);
-    TForm1 form(TForm1::Services{
-        random, [](const QString& m) { std::fprintf(stderr, "error: %s\n", qPrintable(m)); }});
+    TForm1 form(TForm1::Services{random, [](QWidget*, const QString& m) {
+                                     std::fprintf(stderr, "error: %s\n", qPrintable(m));
+                                 }});
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
         std::fprintf(stderr, "the window was not shown\n");

@@ -146,10 +146,12 @@ void TForm1::Timer1Timer() {
 void TForm1::run(void (demo::Engine::*handler)()) {
     try {
         (program.*handler)();
-    } catch (const std::exception& failure) {
+    } catch (const demo::ToolkitError& failure) {
         if (report) {
-            report(QString::fromUtf8(failure.what()));
+            report(this, QString::fromUtf8(failure.what()));
         }
+    } catch (const std::exception& fault) {
+        qFatal("arraydemo: internal error: %s", fault.what());
     }
 }
 

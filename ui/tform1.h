@@ -4,6 +4,9 @@
 // by tform1.ui. It binds its widgets to the engine's interfaces, owns the timer and the keyboard
 // commands, and turns every click, key and tick into a call of one engine handler. A toolkit
 // failure inside a handler ends that handler and goes to the error report.
+//
+// Fonts: a widget whose layout entry carries the dynamic properties pixelSize (and bold) gets the
+// font the font choice makes for that size and weight, in place of the font Designer stores.
 
 #include "engine.h"
 #include "screen.h"
@@ -25,8 +28,8 @@ class IntervalTimer;
 class TForm1 : public QWidget, private demo::Controls {
     Q_OBJECT
 public:
-    // Shows a toolkit failure's message to the learner.
-    using ErrorReport = std::function<void(const QString& message)>;
+    // Shows a toolkit failure's message to the learner, over the window it happened in.
+    using ErrorReport = std::function<void(QWidget* window, const QString& message)>;
 
     struct Services {
         demo::RandomSource& random;
@@ -63,7 +66,9 @@ private:
     void applyFonts();
     void centreOnDesktop();
     QRect outerFrame() const;
-    // Runs one engine handler; a failure of the toolkit ends it and is reported.
+    // Runs one engine handler; a failure of the toolkit ends it and is reported. Any other
+    // exception is a fault of the program itself, not something the learner can act on: it ends
+    // the program with its message on standard error.
     void run(void (demo::Engine::*handler)());
     bool isCommandKey(int key, Qt::KeyboardModifiers modifiers) const;
     demo::Label* findLabel(std::string_view name) override;

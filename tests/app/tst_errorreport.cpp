@@ -134,11 +134,8 @@ private slots:
                                      : failure == "refuses" ? &refuses
                                                             : nullptr;
         demo::SeededRandom random(5);
-        TForm1* owner = nullptr;
-        TForm1 form(TForm1::Services{random,
-                                     [&owner](const QString& m) { errorreport::show(owner, m); },
-                                     clipboard, failure == "timer" ? &timer : nullptr});
-        owner = &form;
+        TForm1 form(TForm1::Services{random, &errorreport::show, clipboard,
+                                     failure == "timer" ? &timer : nullptr});
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
 
@@ -170,10 +167,7 @@ private slots:
     void failureDuringAnAutomaticRun() {
         FakeClipboard clipboard(FakeClipboard::Failure::CannotOpen);
         demo::SeededRandom random(3);
-        TForm1* owner = nullptr;
-        TForm1 form(TForm1::Services{
-            random, [&owner](const QString& m) { errorreport::show(owner, m); }, &clipboard});
-        owner = &form;
+        TForm1 form(TForm1::Services{random, &errorreport::show, &clipboard});
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(&form, Qt::Key_F7);

@@ -21,8 +21,13 @@ using doubles::FakeTimer;
 
 struct FormRig {
     explicit FormRig(demo::Clipboard* clipboard = nullptr, demo::Timer* timer = nullptr) {
-        form = std::make_unique<TForm1>(TForm1::Services{
-            random, [this](const QString& message) { reports << message; }, clipboard, timer});
+        form = std::make_unique<TForm1>(
+            TForm1::Services{random,
+                             [this](QWidget* window, const QString& message) {
+                                 reports << message;
+                                 reportedOver = window;
+                             },
+                             clipboard, timer});
         form->show();
         if (!QTest::qWaitForWindowActive(form.get())) {
             qWarning("the window did not become active");
@@ -52,5 +57,6 @@ struct FormRig {
 
     demo::SeededRandom random{7};
     QStringList reports;
+    QWidget* reportedOver = nullptr; // the window the last report named
     std::unique_ptr<TForm1> form;
 };

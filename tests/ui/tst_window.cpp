@@ -6,6 +6,7 @@
 #include "pictures.h"
 
 #include <QClipboard>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
@@ -309,7 +310,22 @@ private slots:
         FormRig r(&clipboard);
         r.key(Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(r.reports, QStringList{"Cannot open clipboard: Access is denied."});
+        QCOMPARE(r.reportedOver, r.form.get());
         QCOMPARE(enabledButtons(r), QString("10010"));
+    }
+
+    // A fault of the program itself is not passed off as the desktop's: no report, and the
+    // program ends with the fault's message.
+    void programFaultIsNotReportedAsAToolkitFailure() {
+        QProcess probe;
+        probe.start(QCoreApplication::applicationDirPath() + "/faultprobe", {});
+        QVERIFY2(probe.waitForFinished(30000), qPrintable(probe.errorString()));
+        const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+        const QString err = QString::fromUtf8(probe.readAllStandardError());
+        QVERIFY2(!out.contains("reported"), qPrintable(out));
+        QVERIFY2(!out.contains("went on"), qPrintable(out));
+        QVERIFY(probe.exitStatus() == QProcess::CrashExit || probe.exitCode() != 0);
+        QVERIFY2(err.contains("arraydemo: internal error: a broken invariant"), qPrintable(err));
     }
 
     // The run stands still until Pause passes to manual stepping.
