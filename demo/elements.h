@@ -29,6 +29,9 @@ struct DisplayElement {
 // The sixteen listing lines, the five cells, then x and sum.
 const std::vector<DisplayElement>& displayElements();
 
+// The widest value the box of x or sum shows: the sum of five 5s.
+inline constexpr const char* kWidestValue = "25";
+
 // The buttons, by object name.
 namespace buttons {
 inline constexpr const char* kStart = "bbStart";

@@ -1,12 +1,12 @@
 #include "fonts.h"
 
-#include "listing.h"
-
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
+
+#include <optional>
 
 namespace fonts {
 
@@ -25,18 +25,6 @@ const char* const kWineTahoma = "/usr/share/wine/fonts/tahoma.ttf";
 // A bold face must draw visibly heavier than the regular one.
 constexpr double kHeavier = 1.25;
 
-struct Caption {
-    const char* text;
-    int pixelSize;
-    int width;
-};
-
-// The fixed captions drawn in the regular face, with the width of the label that holds them.
-const Caption kRegularCaptions[] = {
-    {"Массив M:", 19, 92}, {"X:", 19, 18}, {"SUM:", 19, 45}, {"Экран:", 19, 443},
-    {"5", 19, 25},         {"?!", 64, 81}, {"25", 64, 81},
-};
-
 bool available(const QString& family, const QStringList& families) {
     return families.contains(family, Qt::CaseInsensitive);
 }
@@ -52,22 +40,14 @@ QFont make(const QString& family, int pixelSize, bool bold, int stretch = 100) {
     return f;
 }
 
-bool regularFits(const QString& family, int stretch = 100) {
-    for (const Caption& c : kRegularCaptions) {
-        const QFontMetrics metrics(make(family, c.pixelSize, false, stretch));
-        if (metrics.horizontalAdvance(QString::fromUtf8(c.text)) > c.width) {
-            return false;
+// Every caption of the role (bold or regular) fits its width in the face at that stretch.
+bool fits(const QString& family, bool bold, const QList<Caption>& captions, int stretch = 100) {
+    for (const Caption& c : captions) {
+        if (c.bold != bold) {
+            continue;
         }
-    }
-    return true;
-}
-
-bool boldFits(const QString& family, int stretch = 100) {
-    const QFontMetrics metrics(make(family, 24, true, stretch));
-    for (int n = 1; n <= demo::kListingLines; ++n) {
-        const std::string_view line = demo::listingLine(n);
-        const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-        if (metrics.horizontalAdvance(text) > 330) {
+        const QFontMetrics metrics(make(family, c.pixelSize, bold, stretch));
+        if (metrics.horizontalAdvance(c.text) > c.width) {
             return false;
         }
     }
@@ -76,9 +56,9 @@ bool boldFits(const QString& family, int stretch = 100) {
 
 // The widest stretch, in percent, at which a face fits a role: 100 where it fits as it is, less
 // for the face's own condensed variants or, where it has none, Qt's narrowed drawing of it.
-int stretchToFit(const QString& family, bool (*fits)(const QString&, int)) {
+int stretchToFit(const QString& family, bool bold, const QList<Caption>& captions) {
     for (int stretch = 100; stretch > 50; --stretch) {
-        if (fits(family, stretch)) {
+        if (fits(family, bold, captions, stretch)) {
             return stretch;
         }
     }
@@ -87,7 +67,7 @@ int stretchToFit(const QString& family, bool (*fits)(const QString&, int)) {
 
 } // namespace
 
-Choice choose(const QStringList& candidates) {
+Choice choose(const QStringList& candidates, const QList<Caption>& captions) {
     const QStringList families = QFontDatabase::families();
     Choice chosen;
     QString first; // the first candidate there is
@@ -98,11 +78,12 @@ Choice choose(const QStringList& candidates) {
         if (first.isEmpty()) {
             first = family;
         }
-        if (chosen.regular.isEmpty() && regularFits(family)) {
+        if (chosen.regular.isEmpty() && fits(family, false, captions)) {
             chosen.regular = family;
         }
         // The weight check, three letters, goes before the width check, which shapes the listing.
-        if (chosen.bold.isEmpty() && boldInkRatio(family, 24) >= kHeavier && boldFits(family)) {
+        if (chosen.bold.isEmpty() && boldInkRatio(family, 24) >= kHeavier &&
+            fits(family, true, captions)) {
             chosen.bold = family;
         }
     }
@@ -112,18 +93,18 @@ Choice choose(const QStringList& candidates) {
     }
     if (chosen.regular.isEmpty()) {
         chosen.regular = first;
-        chosen.regularStretch = stretchToFit(first, regularFits);
+        chosen.regularStretch = stretchToFit(first, false, captions);
     }
     if (chosen.bold.isEmpty()) {
         chosen.bold = first;
-        chosen.boldStretch = stretchToFit(first, boldFits);
+        chosen.boldStretch = stretchToFit(first, true, captions);
     }
     return chosen;
 }
 
 namespace {
 
-Choice measure() {
+Choice measure(const QList<Caption>& captions) {
     QStringList families = QFontDatabase::families();
 #ifndef Q_OS_WIN
     if (!available("Tahoma", families)) {
@@ -135,7 +116,7 @@ Choice measure() {
     for (const char* candidate : kCandidates) {
         candidates << QString::fromLatin1(candidate);
     }
-    return choose(candidates);
+    return choose(candidates, captions);
 }
 
 int ink(const QFont& font, const QString& text) {
@@ -167,13 +148,16 @@ double boldInkRatio(const QString& family, int pixelSize) {
     return regular == 0 ? 0.0 : double(ink(make(family, pixelSize, true), sample)) / regular;
 }
 
-const Choice& choice() {
-    static const Choice chosen = measure();
-    return chosen;
+const Choice& choice(const QList<Caption>& captions) {
+    static std::optional<Choice> chosen;
+    if (!chosen) {
+        chosen = measure(captions);
+    }
+    return *chosen;
 }
 
 QFont font(int pixelSize, bool bold) {
-    const Choice& c = choice();
+    const Choice& c = choice({});
     return bold ? make(c.bold, pixelSize, true, c.boldStretch)
                 : make(c.regular, pixelSize, false, c.regularStretch);
 }

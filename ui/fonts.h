@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,13 +18,23 @@ struct Choice {
     int boldStretch = 100;
 };
 
-// The choice among the candidate families, in order of preference, of those installed.
-Choice choose(const QStringList& candidates);
+// A text the window shows in a label: at its character height and weight it must fit the width.
+struct Caption {
+    QString text;
+    int pixelSize;
+    bool bold;
+    int width;
+};
 
-// Measured on first use.
-const Choice& choice();
+// The choice among the candidate families, in order of preference, of those installed, for the
+// captions given.
+Choice choose(const QStringList& candidates, const QList<Caption>& captions);
 
-// A font of the role's family at a character height in pixels.
+// The choice among Tahoma and the faces of similar width, made on the first call for the
+// captions given then (the window's, measured on its live labels) and kept.
+const Choice& choice(const QList<Caption>& captions);
+
+// A font of the role's family at a character height in pixels, of the choice made.
 QFont font(int pixelSize, bool bold);
 
 // Ink of a bold text over the same text regular, in the family at the pixel size.

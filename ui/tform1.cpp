@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr QSize kSize(811, 562);
-
 Ui::TForm1* setUp(QWidget* form) {
     auto* ui = new Ui::TForm1;
     ui->setupUi(form);
@@ -67,7 +65,9 @@ TForm1::TForm1(const Services& services, QWidget* parent)
           services.clipboard != nullptr ? *services.clipboard : systemClipboard, services.random}) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kSize);
+    // The layout fixes the size: its minimum and maximum are one.
+    fixedSize = minimumSize();
+    setFixedSize(fixedSize);
 #ifdef Q_OS_WIN
     windowsframe::apply(*this);
 #endif
@@ -156,6 +156,32 @@ void TForm1::run(void (demo::Engine::*handler)()) {
 }
 
 void TForm1::applyFonts() {
+    // The font choice measures the captions as the labels stand, at the sizes the layout gives
+    // them, and the widest value the boxes of x and sum come to show.
+    QList<fonts::Caption> captions;
+    for (const QLabel* label : findChildren<QLabel*>()) {
+        const QVariant pixelSize = label->property("pixelSize");
+        if (!pixelSize.isValid()) {
+            continue;
+        }
+        const bool bold = label->property("bold").toBool();
+        const int size = pixelSize.toInt();
+        if (!label->text().isEmpty()) {
+            captions.push_back({label->text(), size, bold, label->width()});
+        }
+        const auto element =
+            std::find_if(demo::displayElements().begin(), demo::displayElements().end(),
+                         [label](const demo::DisplayElement& e) {
+                             return e.kind == demo::ElementKind::Value &&
+                                    label->objectName() == QLatin1String(e.name.c_str());
+                         });
+        if (element != demo::displayElements().end()) {
+            captions.push_back(
+                {QString::fromLatin1(demo::kWidestValue), size, bold, label->width()});
+        }
+    }
+    fonts::choice(captions);
+
     // Every widget that draws text in a font of its own carries its pixel size in the layout.
     QList<QWidget*> widgets = findChildren<QWidget*>();
     widgets.prepend(this);
@@ -278,9 +304,9 @@ void TForm1::changeEvent(QEvent* event) {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (sizeReleased && size() == kSize &&
+    if (sizeReleased && size() == fixedSize &&
         !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         sizeReleased = false;
-        setFixedSize(kSize);
+        setFixedSize(fixedSize);
     }
 }

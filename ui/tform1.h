@@ -61,6 +61,7 @@ private:
     void followWaylandStates();
     bool waylandStatesFollowed = false;
     bool sizeReleased = false;
+    QSize fixedSize; // as the layout has it
 
     void FormCreate();
     void applyFonts();

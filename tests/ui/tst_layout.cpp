@@ -299,7 +299,13 @@ private slots:
         if (!QFontDatabase::families().contains("DejaVu Sans")) {
             QSKIP("DejaVu Sans is not installed");
         }
-        const fonts::Choice c = fonts::choose({"DejaVu Sans"});
+        const QList<fonts::Caption> captions = {
+            {"Массив M:", 19, false, 92},
+            {"SUM:", 19, false, 45},
+            {"  writeln('Сумма = ', sum);", 24, true, 330},
+            {"  m: array[1..5] of integer;", 24, true, 330},
+        };
+        const fonts::Choice c = fonts::choose({"DejaVu Sans"}, captions);
         QCOMPARE(c.regular, QStringLiteral("DejaVu Sans"));
         QCOMPARE(c.bold, QStringLiteral("DejaVu Sans"));
         QVERIFY2(c.regularStretch < 100 && c.boldStretch < 100,
