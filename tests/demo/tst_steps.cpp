@@ -32,46 +32,52 @@ struct Expected {
     bool endLine;
 };
 
-// One row per call, written from the step table.
+// One row per call, written from the step table. Columns: the step RunStep runs, NextStep after
+// it, the highlighted line, x's caption and colour (xc), the marked cell and its colour (cc), the
+// count of values sum adds up (-1: "?!") and its colour (sc), the cells that show their value,
+// the values written to the screen, and whether the sum line and the end line are there.
 const Expected kRun[] = {
-    {0, 1, 6, "?!", I, 0, I, -1, I, 0, 0, false, false},
-    {1, 2, 7, "1", Y, 0, I, -1, I, 0, 0, false, false},
-    {2, 3, 8, "1", I, 1, Y, -1, I, 1, 0, false, false},
-    {3, 2, 7, "2", Y, 0, I, -1, I, 1, 0, false, false},
-    {2, 3, 8, "2", I, 2, Y, -1, I, 2, 0, false, false},
-    {3, 2, 7, "3", Y, 0, I, -1, I, 2, 0, false, false},
-    {2, 3, 8, "3", I, 3, Y, -1, I, 3, 0, false, false},
-    {3, 2, 7, "4", Y, 0, I, -1, I, 3, 0, false, false},
-    {2, 3, 8, "4", I, 4, Y, -1, I, 4, 0, false, false},
-    {3, 2, 7, "5", Y, 0, I, -1, I, 4, 0, false, false},
-    {2, 3, 8, "5", I, 5, Y, -1, I, 5, 0, false, false},
-    {3, 4, 7, "6", Y, 0, I, -1, I, 5, 0, false, false},
-    {4, 5, 9, "1", Y, 0, I, -1, I, 5, 0, false, false},
-    {5, 6, 10, "1", I, 1, O, -1, I, 5, 1, false, false},
-    {6, 5, 9, "2", Y, 0, I, -1, I, 5, 1, false, false},
-    {5, 6, 10, "2", I, 2, O, -1, I, 5, 2, false, false},
-    {6, 5, 9, "3", Y, 0, I, -1, I, 5, 2, false, false},
-    {5, 6, 10, "3", I, 3, O, -1, I, 5, 3, false, false},
-    {6, 5, 9, "4", Y, 0, I, -1, I, 5, 3, false, false},
-    {5, 6, 10, "4", I, 4, O, -1, I, 5, 4, false, false},
-    {6, 5, 9, "5", Y, 0, I, -1, I, 5, 4, false, false},
-    {5, 6, 10, "5", I, 5, O, -1, I, 5, 5, false, false},
-    {6, 7, 9, "6", Y, 0, I, -1, I, 5, 5, false, false},
-    {7, 8, 11, "6", I, 0, I, -1, I, 5, 5, false, false},
-    {8, 9, 12, "6", I, 0, I, 0, Y, 5, 5, false, false},
-    {9, 10, 13, "1", Y, 0, I, 0, I, 5, 5, false, false},
-    {10, 11, 14, "1", I, 1, O, 1, Y, 5, 5, false, false},
-    {11, 10, 13, "2", Y, 0, I, 1, I, 5, 5, false, false},
-    {10, 11, 14, "2", I, 2, O, 2, Y, 5, 5, false, false},
-    {11, 10, 13, "3", Y, 0, I, 2, I, 5, 5, false, false},
-    {10, 11, 14, "3", I, 3, O, 3, Y, 5, 5, false, false},
-    {11, 10, 13, "4", Y, 0, I, 3, I, 5, 5, false, false},
-    {10, 11, 14, "4", I, 4, O, 4, Y, 5, 5, false, false},
-    {11, 10, 13, "5", Y, 0, I, 4, I, 5, 5, false, false},
-    {10, 11, 14, "5", I, 5, O, 5, Y, 5, 5, false, false},
-    {11, 12, 13, "6", Y, 0, I, 5, I, 5, 5, false, false},
-    {12, 13, 15, "6", I, 0, I, 5, O, 5, 5, true, false},
-    {13, 0, 0, "?!", I, 0, I, -1, I, 0, 5, true, true},
+    // clang-format off
+    // step, next, line,    x, xc, cell, cc, sumOf, sc, fill, shown, sumLine, endLine
+    {     0,    1,    6, "?!",  I,    0,  I,    -1,  I,    0,     0,   false,   false},
+    {     1,    2,    7,  "1",  Y,    0,  I,    -1,  I,    0,     0,   false,   false},
+    {     2,    3,    8,  "1",  I,    1,  Y,    -1,  I,    1,     0,   false,   false},
+    {     3,    2,    7,  "2",  Y,    0,  I,    -1,  I,    1,     0,   false,   false},
+    {     2,    3,    8,  "2",  I,    2,  Y,    -1,  I,    2,     0,   false,   false},
+    {     3,    2,    7,  "3",  Y,    0,  I,    -1,  I,    2,     0,   false,   false},
+    {     2,    3,    8,  "3",  I,    3,  Y,    -1,  I,    3,     0,   false,   false},
+    {     3,    2,    7,  "4",  Y,    0,  I,    -1,  I,    3,     0,   false,   false},
+    {     2,    3,    8,  "4",  I,    4,  Y,    -1,  I,    4,     0,   false,   false},
+    {     3,    2,    7,  "5",  Y,    0,  I,    -1,  I,    4,     0,   false,   false},
+    {     2,    3,    8,  "5",  I,    5,  Y,    -1,  I,    5,     0,   false,   false},
+    {     3,    4,    7,  "6",  Y,    0,  I,    -1,  I,    5,     0,   false,   false},
+    {     4,    5,    9,  "1",  Y,    0,  I,    -1,  I,    5,     0,   false,   false},
+    {     5,    6,   10,  "1",  I,    1,  O,    -1,  I,    5,     1,   false,   false},
+    {     6,    5,    9,  "2",  Y,    0,  I,    -1,  I,    5,     1,   false,   false},
+    {     5,    6,   10,  "2",  I,    2,  O,    -1,  I,    5,     2,   false,   false},
+    {     6,    5,    9,  "3",  Y,    0,  I,    -1,  I,    5,     2,   false,   false},
+    {     5,    6,   10,  "3",  I,    3,  O,    -1,  I,    5,     3,   false,   false},
+    {     6,    5,    9,  "4",  Y,    0,  I,    -1,  I,    5,     3,   false,   false},
+    {     5,    6,   10,  "4",  I,    4,  O,    -1,  I,    5,     4,   false,   false},
+    {     6,    5,    9,  "5",  Y,    0,  I,    -1,  I,    5,     4,   false,   false},
+    {     5,    6,   10,  "5",  I,    5,  O,    -1,  I,    5,     5,   false,   false},
+    {     6,    7,    9,  "6",  Y,    0,  I,    -1,  I,    5,     5,   false,   false},
+    {     7,    8,   11,  "6",  I,    0,  I,    -1,  I,    5,     5,   false,   false},
+    {     8,    9,   12,  "6",  I,    0,  I,     0,  Y,    5,     5,   false,   false},
+    {     9,   10,   13,  "1",  Y,    0,  I,     0,  I,    5,     5,   false,   false},
+    {    10,   11,   14,  "1",  I,    1,  O,     1,  Y,    5,     5,   false,   false},
+    {    11,   10,   13,  "2",  Y,    0,  I,     1,  I,    5,     5,   false,   false},
+    {    10,   11,   14,  "2",  I,    2,  O,     2,  Y,    5,     5,   false,   false},
+    {    11,   10,   13,  "3",  Y,    0,  I,     2,  I,    5,     5,   false,   false},
+    {    10,   11,   14,  "3",  I,    3,  O,     3,  Y,    5,     5,   false,   false},
+    {    11,   10,   13,  "4",  Y,    0,  I,     3,  I,    5,     5,   false,   false},
+    {    10,   11,   14,  "4",  I,    4,  O,     4,  Y,    5,     5,   false,   false},
+    {    11,   10,   13,  "5",  Y,    0,  I,     4,  I,    5,     5,   false,   false},
+    {    10,   11,   14,  "5",  I,    5,  O,     5,  Y,    5,     5,   false,   false},
+    {    11,   12,   13,  "6",  Y,    0,  I,     5,  I,    5,     5,   false,   false},
+    {    12,   13,   15,  "6",  I,    0,  I,     5,  O,    5,     5,    true,   false},
+    {    13,    0,    0, "?!",  I,    0,  I,    -1,  I,    0,     5,    true,    true},
+    // clang-format on
 };
 constexpr int kCalls = 38;
 static_assert(sizeof kRun / sizeof kRun[0] == kCalls);
@@ -91,6 +97,33 @@ QString cellColours(const rig::Rig& r) {
     }
     return s;
 }
+
+std::string shown(int value) {
+    return std::to_string(value);
+}
+std::string shown(const std::string& text) {
+    return '"' + text + '"';
+}
+std::string shown(const QString& text) {
+    return shown(text.toStdString());
+}
+std::string shown(Colour colour) {
+    return colour == Colour::Yellow        ? "yellow"
+           : colour == Colour::LightOrange ? "light orange"
+           : colour == Colour::Idle        ? "idle"
+           : colour == Colour::White       ? "white"
+                                           : "another colour";
+}
+
+// One field of a call's outcome against the table: on failure the message names the call, the
+// step, the field and both values.
+#define CHECK_FIELD(field, actual, expected)                                                       \
+    do {                                                                                           \
+        const auto a_ = (actual);                                                                  \
+        const auto e_ = (expected);                                                                \
+        QVERIFY2(a_ == e_,                                                                         \
+                 (where + ": " + (field) + " is " + shown(a_) + ", want " + shown(e_)).c_str());   \
+    } while (false)
 
 QString expectedCellColours(const Expected& e) {
     QString s;
@@ -126,31 +159,31 @@ private slots:
             } else {
                 r.engine.bbNextClick();
             }
-            const QByteArray where =
-                "call " + QByteArray::number(call) + ", step " + QByteArray::number(e.step);
-            QVERIFY2(r.engine.nextStep() == e.next, where);
-            QVERIFY2(r.highlighted() == e.line, where);
-            QVERIFY2(r.xx.text == e.xx, where);
-            QVERIFY2(r.xx.colour == colourOf(e.xxColour), where);
-            QVERIFY2(cellColours(r) == expectedCellColours(e), where);
-            QVERIFY2(r.lSum.colour == colourOf(e.sumColour), where);
+            const std::string where =
+                "call " + std::to_string(call) + " (step " + std::to_string(e.step) + ")";
+            CHECK_FIELD("the next step", r.engine.nextStep(), e.next);
+            CHECK_FIELD("the highlighted line", r.highlighted(), e.line);
+            CHECK_FIELD("x's caption", r.xx.text, std::string(e.xx));
+            CHECK_FIELD("x's colour", r.xx.colour, colourOf(e.xxColour));
+            CHECK_FIELD("the cells' colours", cellColours(r), expectedCellColours(e));
+            CHECK_FIELD("sum's colour", r.lSum.colour, colourOf(e.sumColour));
 
             // The values drawn so far, each 2..5, from random(4) + 2.
             const std::vector<int>& drawn = r.random.values;
             drawnSoFar += e.step == 2 ? 1 : 0;
-            QVERIFY2(static_cast<int>(drawn.size()) == drawnSoFar, where);
+            CHECK_FIELD("the count of values drawn", static_cast<int>(drawn.size()), drawnSoFar);
             for (int i = 1; i <= 5; ++i) {
                 const std::string want =
                     i <= e.filled ? std::to_string(drawn[static_cast<std::size_t>(i - 1)] + 2)
                                   : "?!";
-                QVERIFY2(r.cell[i].text == want, where + " cell " + QByteArray::number(i));
+                CHECK_FIELD("m[" + std::to_string(i) + "]'s caption", r.cell[i].text, want);
             }
             int partial = 0;
             for (int i = 0; i < e.sumOf; ++i) {
                 partial += drawn[static_cast<std::size_t>(i)] + 2;
             }
-            QVERIFY2(r.lSum.text == (e.sumOf < 0 ? std::string("?!") : std::to_string(partial)),
-                     where);
+            CHECK_FIELD("sum's caption", r.lSum.text,
+                        e.sumOf < 0 ? std::string("?!") : std::to_string(partial));
 
             std::string screen;
             for (int i = 0; i < e.valuesShown; ++i) {
@@ -166,14 +199,13 @@ private slots:
             if (e.endLine) {
                 screen += "\r\nПрограмма закончена...";
             }
-            QVERIFY2(r.screen.text() == screen,
-                     where + ": " + QByteArray::fromStdString(r.screen.text()));
+            CHECK_FIELD("the screen", r.screen.text(), screen);
 
             // Steps 0..12 switch the timer on only in an automatic run; the Auto command adds
             // one more switch-on that finds it already running.
             const int ons = r.Timer1.switchOnCalls - onsBefore;
             const int wantOns = !automatic || e.step == 13 ? 0 : call == 0 ? 2 : 1;
-            QVERIFY2(ons == wantOns, where);
+            CHECK_FIELD("the timer's switch-ons", ons, wantOns);
         }
 
         QCOMPARE(r.mode(), Mode::Idle);
