@@ -42,10 +42,20 @@ start_app() {
         sleep 0.1
     done
     # Framed: the manager publishes the frame's extents once it has reparented the window.
+    framed=""
     for _ in $(seq 1 100); do
-        xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = ' && break
+        if xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; then
+            framed=yes
+            break
+        fi
         sleep 0.1
     done
+    if [ -z "$framed" ]; then
+        echo "NOTE  window $window has no frame after 10 s; openbox is" \
+            "$(kill -0 "$wm_pid" 2>/dev/null && echo running || echo gone); its log:"
+        sed 's/^/      /' "$work/openbox.log"
+        xprop -id "$window" WM_STATE _NET_WM_STATE 2>&1 | sed 's/^/      /'
+    fi
     sleep 0.5 # settled
     xdotool windowactivate --sync "$window" >/dev/null 2>&1
     xdotool windowfocus --sync "$window" >/dev/null 2>&1
@@ -77,7 +87,9 @@ check "title" equal "$(xdotool getwindowname "$window")" "$title"
 size=$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
 check "client size 811 x 562" equal "$size" "811x562"
 
-read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+fl=0 fr=0 ft=0 fb=0
+read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //; s/,//gp')
+check "framed by openbox" test -n "$framed"
 outer_w=$((811 + fl + fr))
 outer_h=$((562 + ft + fb))
 check "centred by its outer size, left" equal "$((client_x - fl))" "$((1280 / 2 - outer_w / 2))"

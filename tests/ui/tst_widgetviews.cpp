@@ -3,7 +3,10 @@
 #include "intervaltimer.h"
 #include "widgetviews.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTest>
 
 #include <utility>
@@ -11,6 +14,36 @@
 class WidgetViewsTest : public QObject {
     Q_OBJECT
 private slots:
+    // The clipboard another program holds open: the copy says it cannot open it, in the system's
+    // words, and the clipboard keeps what it had.
+    void clipboardHeldOpenByAnotherProgram() {
+#ifndef Q_OS_WIN
+        QSKIP(
+            "only Windows lets a program hold the clipboard; offscreen and X11 have no such lock");
+#else
+        SystemClipboard clipboard;
+        clipboard.setText("before");
+        QProcess holder;
+        holder.start(QCoreApplication::applicationDirPath() + "/winprobe", {"holdclipboard", "3"});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
+        QString message;
+        try {
+            clipboard.setText("the listing");
+        } catch (const demo::ToolkitError& failure) {
+            message = QString::fromUtf8(failure.what());
+        }
+        QVERIFY(holder.waitForFinished(10000));
+        QVERIFY2(message.startsWith("Cannot open clipboard: ") &&
+                     message.size() > int(qstrlen("Cannot open clipboard: ")),
+                 qPrintable(message));
+        qInfo("reported: %s", qPrintable(message));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+        clipboard.setText("after");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("after"));
+#endif
+    }
+
     // Switching on a running timer keeps the interval under way.
     void switchingOnARunningTimerKeepsItsInterval() {
         IntervalTimer qtimer;

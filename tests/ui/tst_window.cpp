@@ -303,8 +303,8 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
     }
 
-    // The real QClipboard has no failure a test can provoke: offscreen keeps the text in-process,
-    // and on X11 only an owner with a later timestamp than the copying key press could refuse it.
+    // Here with a stand-in; the real clipboard's failure is provoked on Windows, where another
+    // program can hold it open (tst_widgetviews).
     void failingClipboardIsReported() {
         FakeClipboard clipboard(FakeClipboard::Failure::CannotOpen);
         FormRig r(&clipboard);

@@ -10,6 +10,8 @@
 //   probe titles                   the titles of the visible top-level windows
 //   probe open FILE                opens FILE as Explorer does on a double click (a shortcut
 //                                  starts its target) and returns at once
+//   probe holdclipboard SECONDS    keeps the clipboard open, as a busy program may; prints
+//                                  "held" once it has it
 // Exit status 0 on success, 1 with a message on standard error otherwise.
 
 #include <windows.h>
@@ -349,11 +351,26 @@ int wmain(int argc, wchar_t* argv[]) {
         CoUninitialize();
         return result > 32 ? 0 : fail("cannot open the file");
     }
+    if (argc == 3 && std::wcscmp(argv[1], L"holdclipboard") == 0) {
+        // Opened for a window of its own, as programs do: Wine lets two openers without a window
+        // share it.
+        HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                     nullptr, nullptr);
+        if (owner == nullptr || !OpenClipboard(owner)) {
+            return fail("cannot open the clipboard");
+        }
+        std::printf("held\n");
+        std::fflush(stdout);
+        Sleep(DWORD(_wtoi(argv[2])) * 1000);
+        CloseClipboard();
+        return 0;
+    }
     if (argc == 2 && std::wcscmp(argv[1], L"titles") == 0) {
         EnumWindows(printTitle, 0);
         return 0;
     }
     std::fprintf(stderr, "usage: probe window TITLE [SECONDS] | version FILE | manifest FILE | "
-                         "clipboard FILE | shortcut FILE.lnk | icons FILE | titles | open FILE\n");
+                         "clipboard FILE | shortcut FILE.lnk | icons FILE | titles | open FILE | "
+                         "holdclipboard SECONDS\n");
     return 2;
 }
