@@ -29,7 +29,8 @@ Ui::TForm1* setUp(QWidget* form) {
     return ui;
 }
 
-// The display labels the engine reaches by name, each with the accessible name of what it shows.
+// The display labels the engine reaches by name, each with the accessible name of what it shows,
+// as the window first shows them: the listing's lines in white, the boxes idle.
 std::map<std::string, LabelView, std::less<>> displayLabels(QWidget* form) {
     std::map<std::string, LabelView, std::less<>> found;
     for (const demo::DisplayElement& element : demo::displayElements()) {
@@ -38,9 +39,13 @@ std::map<std::string, LabelView, std::less<>> displayLabels(QWidget* form) {
             continue; // the engine says which is missing
         }
         label->setAccessibleName(QString::fromStdString(element.accessibleName));
-        const auto kind =
-            element.kind == demo::ElementKind::Line ? LabelView::Kind::Line : LabelView::Kind::Box;
-        found.emplace(element.name, LabelView(label, kind));
+        const bool line = element.kind == demo::ElementKind::Line;
+        LabelView view(label, line ? LabelView::Kind::Line : LabelView::Kind::Box);
+        if (line) {
+            view.setCaption(std::string(demo::listingLine(element.number)));
+        }
+        view.setColour(line ? demo::Colour::White : demo::Colour::Idle);
+        found.emplace(element.name, view);
     }
     return found;
 }
@@ -72,17 +77,6 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     windowsframe::apply(*this);
 #endif
 
-    for (const demo::DisplayElement& element : demo::displayElements()) {
-        const auto label = labels.find(element.name);
-        if (label == labels.end()) {
-            continue;
-        }
-        if (element.kind == demo::ElementKind::Line) {
-            label->second.setCaption(std::string(demo::listingLine(element.number)));
-        }
-        label->second.setColour(element.kind == demo::ElementKind::Line ? demo::Colour::White
-                                                                        : demo::Colour::Idle);
-    }
     applyFonts();
 
     using pictures::Glyph;
@@ -159,25 +153,20 @@ void TForm1::applyFonts() {
     // The font choice measures the captions as the labels stand, at the sizes the layout gives
     // them, and the widest value the boxes of x and sum come to show.
     QList<fonts::Caption> captions;
-    for (const QLabel* label : findChildren<QLabel*>()) {
+    const auto measure = [&captions](const QLabel* label, const QString& text) {
         const QVariant pixelSize = label->property("pixelSize");
-        if (!pixelSize.isValid()) {
-            continue;
-        }
-        const bool bold = label->property("bold").toBool();
-        const int size = pixelSize.toInt();
-        if (!label->text().isEmpty()) {
-            captions.push_back({label->text(), size, bold, label->width()});
-        }
-        const auto element =
-            std::find_if(demo::displayElements().begin(), demo::displayElements().end(),
-                         [label](const demo::DisplayElement& e) {
-                             return e.kind == demo::ElementKind::Value &&
-                                    label->objectName() == QLatin1String(e.name.c_str());
-                         });
-        if (element != demo::displayElements().end()) {
+        if (pixelSize.isValid() && !text.isEmpty()) {
             captions.push_back(
-                {QString::fromLatin1(demo::kWidestValue), size, bold, label->width()});
+                {text, pixelSize.toInt(), label->property("bold").toBool(), label->width()});
+        }
+    };
+    for (const QLabel* label : findChildren<QLabel*>()) {
+        measure(label, label->text());
+    }
+    for (const demo::DisplayElement& element : demo::displayElements()) {
+        if (element.kind == demo::ElementKind::Value) {
+            measure(findChild<QLabel*>(QString::fromStdString(element.name)),
+                    QString::fromLatin1(demo::kWidestValue));
         }
     }
     fonts::choice(captions);

@@ -8,6 +8,8 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../checks.sh
 . "$here/../checks.sh"
+# shellcheck source=../e2e/probes.sh
+. "$here/../e2e/probes.sh"
 
 usage="usage: installer.sh SETUP.exe PROBE.exe ICON.ico arraydemo.exe"
 setup=${1:?$usage}
@@ -22,7 +24,6 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-title='Ввод и вывод одномерного массива, сумма элементов массива'
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\arraydemo'
 drive=$WINEPREFIX/drive_c
 default_dir='C:\Program Files\arraydemo'
