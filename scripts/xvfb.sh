@@ -12,7 +12,9 @@ start_xvfb() {
         echo "no free X display number" >&2
         return 1
     fi
-    Xvfb "$display" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+    # -noreset: by default the server resets when its last client leaves, and the probe below is
+    # that client; a window manager that connects during the reset finds no display.
+    Xvfb "$display" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
     XVFB_PID=$!
     export DISPLAY=$display
     for _ in $(seq 1 100); do

@@ -30,6 +30,10 @@ for _ in $(seq 1 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
 done
+if ! kill -0 "$wm_pid" 2>/dev/null; then
+    echo "NOTE  openbox did not start; its log:"
+    sed 's/^/      /' "$work/openbox.log"
+fi
 
 window=""
 start_app() {
