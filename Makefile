@@ -2,17 +2,19 @@
 # make test: the same, then every test, in the normal build and in a sanitizer build.
 # make windows: the Windows program, cross-built; make windows-installer: its setup program;
 # make test-windows: the tests of both under Wine.
+# make web: the page, build-web/arraydemo.html; make test-web: its tests in Chromium and Firefox.
 BUILD ?= build
 SANITIZE_BUILD ?= build-asan
 BENCH_BUILD ?= build-release
 WINDOWS_BUILD ?= build-windows
+WEB_BUILD ?= build-web
 TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors, as .ci/run does.
 WERROR ?= OFF
 SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 
-.PHONY: deps configure build run test test-quick test-sanitize bench package windows windows-installer test-windows bench-windows format format-check clean
+.PHONY: deps configure build run test test-quick test-sanitize bench package windows windows-installer test-windows bench-windows web run-web test-web bench-web format format-check clean
 
 deps:
 	@bash scripts/setup.sh
@@ -29,6 +31,7 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure
 	$(MAKE) --no-print-directory test-sanitize
+	$(MAKE) --no-print-directory test-web
 
 # The suites that take seconds: engine, screen, layout, window, timer, error report. The rest
 # (end-to-end, Wayland, storm, memcheck, AT-SPI, package) carries the label slow.
@@ -71,6 +74,24 @@ bench-windows: build
 	bash scripts/windows.sh $(WINDOWS_BUILD) $(BUILD) -DARRAYDEMO_BENCH=ON
 	bash bench/windows.sh $(WINDOWS_BUILD)
 
+# The page in one file, build-web/arraydemo.html, with the engine as WebAssembly inside.
+web: build
+	@bash scripts/setup.sh web
+	bash scripts/web.sh $(WEB_BUILD) $(BUILD) -DARRAYDEMO_WERROR=$(WERROR)
+
+run-web: web
+	xdg-open $(WEB_BUILD)/arraydemo.html
+
+# The page in Chromium and Firefox; puppeteer-core comes from npm as web/package-lock.json pins it.
+test-web: web
+	cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+	ctest --test-dir $(WEB_BUILD) --output-on-failure
+
+# The page's weight, its time to ready and a step's time, in headless Chromium.
+bench-web: web
+	cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+	bash bench/web.sh $(WEB_BUILD)/arraydemo.html
+
 format: deps
 	@clang-format -i $(SOURCES)
 
@@ -78,4 +99,4 @@ format-check: deps
 	@clang-format --dry-run -Werror $(SOURCES) && echo "clang-format: $(words $(SOURCES)) files clean"
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)

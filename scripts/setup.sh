@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs whatever the build, the window and the tests need and is not yet on this machine.
 # Debian 12 or Ubuntu; uses apt-get (through sudo when not root) and downloads nothing else.
-# "setup.sh windows" installs what the Windows build and its tests under Wine need as well.
+# "setup.sh windows" installs what the Windows build and its tests under Wine need as well;
+# "setup.sh web" what the page's build and its tests in the browsers need.
 set -euo pipefail
 
 packages=(
@@ -30,6 +31,17 @@ if [ "${1:-}" = windows ]; then
         # the installer
         nsis
     )
+fi
+if [ "${1:-}" = web ]; then
+    packages+=(
+        # the engine as WebAssembly, and the font cut down for the page
+        emscripten python3-fonttools python3-brotli
+        # the browsers the page is tested in, driven by puppeteer-core from npm; xset for the
+        # key repeat of a held key
+        chromium firefox-esr x11-xserver-utils
+    )
+    # The machine's own node and npm serve where there are; Debian's otherwise.
+    command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 
 missing=()

@@ -1,0 +1,615 @@
+// Drives the page in Debian's Chromium or Firefox, in a normal window on the test's X display:
+// real key presses through the X server (xdotool), the real clipboard (xclip), the page's pixels
+// from the browser's screenshots, its boxes against the running desktop window's.
+// Usage: node page.mjs chromium|firefox PAGE BOXES_JSON DESKTOP_RGB LISTING_TXT OUTPUT_DIR
+
+import { execFileSync } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const require = createRequire(join(here, '../../web/package.json'));
+const puppeteer = require('puppeteer-core');
+
+const [browserName, pagePath, boxesPath, desktopRgbPath, listingPath, outputDir] =
+    process.argv.slice(2);
+const pageFile = resolve(pagePath);
+const fileUrl = pathToFileURL(pageFile).href;
+
+// --- Checks, as the shell tests count them -----------------------------------------------------
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail = '') {
+    if (ok) {
+        passed += 1;
+        console.log(`PASS  ${name}`);
+    } else {
+        failed += 1;
+        console.log(`FAIL  ${name}${detail === '' ? '' : `\n      ${detail}`}`);
+    }
+}
+const equal = (name, got, want) =>
+    check(name, JSON.stringify(got) === JSON.stringify(want),
+        `got ${JSON.stringify(got)}, want ${JSON.stringify(want)}`);
+const note = (text) => console.log(`NOTE  ${text}`);
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// --- What the window is, from the program's own description ------------------------------------
+const title = 'Ввод и вывод одномерного массива, сумма элементов массива';
+const yellow = '255,255,0';
+const white = '255,255,255';
+const orange = '255,194,128';
+// Probe points of the client area: the right margin of listing line n, the lower left of each box.
+const tops = [0, -3, 28, 60, 92, 124, 156, 187, 219, 251, 283, 315, 346, 378, 410, 442, 474];
+const cellLefts = [0, 6, 92, 179, 265, 352];
+const cellAt = (i) => [360 + 6 + cellLefts[i] + 4, 11 + 30 + 76];
+const xxAt = [360 + 6 + 4 + 4, 157 + 31 + 76];
+const sumAt = [360 + 97 + 4 + 4, 157 + 31 + 76];
+const clientWidth = 811;
+const clientHeight = 562;
+
+// --- The browser ----------------------------------------------------------------------------------
+const launchOptions = browserName === 'chromium'
+    ? {
+        executablePath: '/usr/bin/chromium',
+        args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+            '--disable-component-update', '--disable-sync', '--disable-default-apps',
+            // The offer to translate the Russian page would take the keyboard from it.
+            '--disable-features=Translate,TranslateUI',
+            '--window-position=0,0', '--window-size=1100,800', '--password-store=basic'],
+    }
+    : {
+        browser: 'firefox',
+        executablePath: '/usr/bin/firefox-esr',
+        args: ['--width=1100', '--height=800'],
+        extraPrefsFirefox: { 'browser.shell.checkDefaultBrowser': false },
+    };
+const browser = await puppeteer.launch({ ...launchOptions, headless: false, defaultViewport: null });
+
+const requests = [];
+async function open(url, { beforeLoad } = {}) {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => console.log(`      page error: ${error.message}`));
+    page.on('console', (message) => {
+        if (message.type() === 'error') {
+            console.log(`      console: ${message.text()}`);
+        }
+    });
+    page.on('request', (request) => requests.push(request.url()));
+    if (beforeLoad !== undefined) {
+        await page.evaluateOnNewDocument(beforeLoad);
+    }
+    await page.goto(url);
+    await page.waitForFunction(() => document.documentElement.dataset.ready === 'true',
+        { timeout: 15000 });
+    return page;
+}
+
+// Real key presses and clicks go to the browser's X window, which the window manager activates.
+const x = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+async function focusWindow(page) {
+    await page.bringToFront();
+    const windows = x('search', '--onlyvisible', '--name', `^${title}`).split('\n').filter(Boolean);
+    x('windowactivate', '--sync', windows[windows.length - 1]);
+    await sleep(300);
+    if (!(await page.evaluate(() => document.hasFocus()))) {
+        // Firefox gives its content the keyboard only after a click into it: one on the
+        // screen, which keeps the focus where the page put it.
+        await click(page, '#Memo1');
+    }
+}
+// Where the page's viewport stands on the X screen.
+const contentOrigin = (page) => page.evaluate(() => {
+    const border = (window.outerWidth - window.innerWidth) / 2;
+    return [window.mozInnerScreenX ?? window.screenX + border,
+        window.mozInnerScreenY ?? window.screenY + window.outerHeight - window.innerHeight - border];
+});
+// A real click of the X server's pointer on an element. The buttons are clicked through the
+// browser's own input (page.click): Chromium's frame makes the viewport's place on the screen a
+// guess, and a click beside the page gives the keyboard to the browser's own bars.
+async function click(page, selector) {
+    const [left, top] = await contentOrigin(page);
+    const [cx, cy] = await page.$eval(selector, (e) => {
+        const r = e.getBoundingClientRect();
+        return [r.x + r.width / 2, r.y + r.height / 2];
+    });
+    x('mousemove', String(Math.round(left + cx)), String(Math.round(top + cy)));
+    await sleep(100);
+    x('click', '1');
+    await sleep(200);
+}
+async function key(...keys) {
+    x('key', '--delay', '30', ...keys);
+    await sleep(150);
+}
+
+const clipboard = () => execFileSync('xclip', ['-o', '-selection', 'clipboard']);
+function setClipboard(text) {
+    // xclip stays behind to serve the selection; it must hold none of this process's pipes.
+    execFileSync('bash', ['-c', 'printf %s "$1" | xclip -i -selection clipboard', 'set', text],
+        { stdio: 'ignore' });
+}
+
+// The client area's pixels in the page, as the browser paints them.
+async function shot(page) {
+    const box = await page.evaluate(() => {
+        const r = document.getElementById('TForm1').getBoundingClientRect();
+        return { x: r.x, y: r.y };
+    });
+    const png = await page.screenshot({
+        clip: { x: box.x, y: box.y, width: clientWidth, height: clientHeight },
+    });
+    const rgb = execFileSync('convert', ['png:-', '-depth', '8', 'rgb:-'],
+        { input: png, maxBuffer: 1 << 24 });
+    return (px, py) => {
+        const at = (py * clientWidth + px) * 3;
+        return `${rgb[at]},${rgb[at + 1]},${rgb[at + 2]}`;
+    };
+}
+// The highlighted listing line: 0 for none, -1 when not one yellow and the rest white.
+function highlighted(pixel) {
+    let found = 0;
+    for (let n = 1; n <= 16; n += 1) {
+        const colour = pixel(340, tops[n] + 16);
+        if (colour === yellow && found === 0) {
+            found = n;
+        } else if (colour !== white) {
+            return -1;
+        }
+    }
+    return found;
+}
+const desktopRgb = readFileSync(desktopRgbPath);
+const desktopPixel = (px, py) => {
+    const at = (py * clientWidth + px) * 3;
+    return `${desktopRgb[at]},${desktopRgb[at + 1]},${desktopRgb[at + 2]}`;
+};
+
+const screenText = (page) => page.evaluate(() => document.getElementById('Memo1').value);
+const state = (page) => page.evaluate(() => ({
+    step: window.arraydemo.nextStep(),
+    auto: window.arraydemo.isAuto(),
+    enabled: ['bbStart', 'bbNext', 'bbStop', 'bbAuto', 'bbPauseAuto']
+        .filter((name) => !document.getElementById(name).disabled),
+    focus: document.activeElement?.id ?? '',
+}));
+
+// A static server on 127.0.0.1 that logs every request it gets.
+const served = [];
+const server = createServer((request, response) => {
+    served.push(request.url);
+    if (request.url === '/arraydemo.html') {
+        response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+        response.end(readFileSync(pageFile));
+    } else if (request.url === '/course.html') {
+        response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+        response.end('<!DOCTYPE html><title>Course</title><link rel="icon" href="data:,">' +
+            '<h1>Lesson</h1>' +
+            '<iframe id="demo" src="/arraydemo.html" width="900" height="640"></iframe>');
+    } else {
+        response.writeHead(404);
+        response.end();
+    }
+});
+await new Promise((done) => server.listen(0, '127.0.0.1', done));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+try {
+    // --- Opened from disk --------------------------------------------------------------------------
+    const page = await open(fileUrl);
+    equal('the document is titled as the window', await page.title(), title);
+    const start = await state(page);
+    equal('at start only Start and Auto can be pressed', start.enabled, ['bbStart', 'bbAuto']);
+    equal('at start the screen has the focus', start.focus, 'Memo1');
+
+    // Every element's box against the desktop window's, as AT-SPI reads the running program.
+    const boxes = JSON.parse(readFileSync(boxesPath, 'utf8'));
+    const pageBoxes = await page.evaluate(() => {
+        const form = document.getElementById('TForm1').getBoundingClientRect();
+        return [...document.querySelectorAll('#TForm1 .element')].map((e) => {
+            const r = e.getBoundingClientRect();
+            return {
+                id: e.id, kind: e.classList.contains('panel') ? 'panel' : e.tagName,
+                name: e.getAttribute('aria-label') ?? e.textContent,
+                box: [r.x - form.x, r.y - form.y, r.width, r.height],
+            };
+        });
+    });
+    equal('the window is 811 x 562', boxes.window, [clientWidth, clientHeight]);
+    const desktopPanels = boxes.unnamed.filter((n) => n.role === 'frame').map((n) => n.box);
+    const pagePanels = pageBoxes.filter((e) => e.kind === 'panel').map((e) => e.box);
+    equal('the panels stand where the desktop has them', pagePanels, desktopPanels);
+    const misplaced = [];
+    let compared = 0;
+    for (const element of pageBoxes.filter((e) => e.kind !== 'panel')) {
+        const name = element.id === 'Memo1' ? 'экран' : element.name.trim();
+        const desktop = boxes.named[name];
+        if (desktop === undefined || desktop.length !== 1) {
+            misplaced.push(`${element.id}: the desktop has ${desktop?.length ?? 0} of ${name}`);
+            continue;
+        }
+        compared += 1;
+        if (JSON.stringify(desktop[0].box) !== JSON.stringify(element.box)) {
+            misplaced.push(`${element.id}: ${element.box} where the desktop has ${desktop[0].box}`);
+        }
+    }
+    check(`every other element's box is the desktop's (${compared} compared)`,
+        misplaced.length === 0 && compared === 32 + 1 + 5, misplaced.join('; '));
+
+    // Colours where the desktop's theme decides, against the running desktop's pixels.
+    let pixel = await shot(page);
+    for (const [what, at] of [['an idle box', cellAt(1)], ['the listing panel', [350, 500]],
+        ['the panel of the variables', [600, 200]], ['the button bar', [600, 540]],
+        ['the screen', [600, 450]]]) {
+        equal(`${what} is drawn in the desktop's colour`, pixel(...at), desktopPixel(...at));
+    }
+    equal('at start no line is highlighted', highlighted(pixel), 0);
+
+    // No caption is clipped: every text fits its box.
+    const clipped = await page.evaluate(() => {
+        const out = [];
+        for (const e of document.querySelectorAll('#TForm1 .label, #TForm1 .button span')) {
+            const range = document.createRange();
+            range.selectNodeContents(e);
+            const text = range.getBoundingClientRect();
+            const box = (e.tagName === 'SPAN' ? e.parentElement : e).getBoundingClientRect();
+            if (text.left < box.left - 0.5 || text.right > box.right + 0.5) {
+                out.push(`${e.id || e.parentElement.id}: ${text.width.toFixed(1)} in ${box.width}`);
+            }
+        }
+        return out;
+    });
+    check('no caption is clipped', clipped.length === 0, clipped.join('; '));
+
+    // --- Keys ------------------------------------------------------------------------------------
+    await focusWindow(page);
+    await page.evaluate(() => { window.unreloaded = true; });
+    await key('ISO_Level3_Shift+F5');
+    await key('shift+F5');
+    pixel = await shot(page);
+    equal('AltGr+F5 and Shift+F5 start nothing', highlighted(pixel), 0);
+    await key('F5');
+    pixel = await shot(page);
+    equal('F5: line 6 highlighted', highlighted(pixel), 6);
+    let now = await state(page);
+    equal('  Start has the focus no more; the screen keeps it', now.focus, 'Memo1');
+    await key('F8', 'F8');
+    pixel = await shot(page);
+    equal('step 2: line 8 highlighted', highlighted(pixel), 8);
+    equal('step 2: m[1] just written, yellow', pixel(...cellAt(1)), yellow);
+    const idle = pixel(...cellAt(2));
+    equal('step 2: m[2] idle', idle, desktopPixel(...cellAt(2)));
+    equal('step 2: x idle', pixel(...xxAt), idle);
+    await key('shift+F8');
+    await key('ctrl+F8');
+    await key('ISO_Level3_Shift+F8');
+    pixel = await shot(page);
+    equal('Shift+F8, Ctrl+F8 and AltGr+F8 leave the run where it is', highlighted(pixel), 8);
+    await key('F8');
+    pixel = await shot(page);
+    equal('step 3: x just written, yellow', pixel(...xxAt), yellow);
+    for (let i = 0; i < 10; i += 1) {
+        await key('F8');
+    }
+    pixel = await shot(page);
+    equal('step 5: line 10 highlighted', highlighted(pixel), 10);
+    equal('step 5: m[1] just read, light orange', pixel(...cellAt(1)), orange);
+    for (let i = 0; i < 13; i += 1) {
+        await key('F8');
+    }
+    pixel = await shot(page);
+    equal('step 10: line 14 highlighted', highlighted(pixel), 14);
+    equal('step 10: sum just written, yellow', pixel(...sumAt), yellow);
+    if (browserName === 'chromium') {
+        await page.screenshot({ path: join(outputDir, 'screenshot-web.png') });
+    }
+    for (let i = 0; i < 10; i += 1) {
+        await key('F8');
+    }
+    pixel = await shot(page);
+    equal('step 12: line 15 highlighted', highlighted(pixel), 15);
+    equal('step 12: sum just read, light orange', pixel(...sumAt), orange);
+    await key('F8');
+    pixel = await shot(page);
+    equal('after the run no line is highlighted', highlighted(pixel), 0);
+    const boxesIdle = [1, 2, 3, 4, 5].map((i) => pixel(...cellAt(i)))
+        .concat([pixel(...xxAt), pixel(...sumAt)]).every((c) => c === idle);
+    check('after the run every box is idle', boxesIdle);
+    const lines = (await screenText(page)).split('\n');
+    check('the screen holds the values, the sum and the end', lines.length === 3 &&
+        /^( {4}[2-5]){5}$/.test(lines[0]) && lines[2] === 'Программа закончена...',
+        JSON.stringify(lines));
+    const values = lines[0].trim().split(/ +/).map(Number);
+    equal('  the sum line adds them up', lines[1], `Сумма = ${values.reduce((a, b) => a + b, 0)}`);
+    check('F5 to F8 never reloaded the page', await page.evaluate(() => window.unreloaded === true));
+    now = await state(page);
+    equal('idle again: only Start and Auto', now.enabled, ['bbStart', 'bbAuto']);
+
+    // --- Copying the listing --------------------------------------------------------------------
+    const listing = readFileSync(listingPath);
+    const copied = () => {
+        const bytes = clipboard();
+        const text = bytes.toString('utf8');
+        return { same: bytes.equals(listing), characters: text.length, lineEnds: text.split('\r\n').length - 1 };
+    };
+    setClipboard('something else');
+    await page.evaluate(() => document.getElementById('Memo1').focus());
+    await key('ctrl+c');
+    equal('Ctrl+C with the focus on the screen copies the listing, 289 characters, 16 CR LF',
+        copied(), { same: true, characters: 289, lineEnds: 16 });
+    setClipboard('something else');
+    await page.evaluate(() => document.getElementById('Memo1').select());
+    await key('ctrl+c');
+    equal('Ctrl+C with the screen\'s text selected copies the listing', copied(),
+        { same: true, characters: 289, lineEnds: 16 });
+    setClipboard('something else');
+    await key('ctrl+alt+c');
+    await key('ISO_Level3_Shift+c');
+    // Ctrl+Shift+C is the browsers' own key for their inspector, which would take the keyboard
+    // from the page: the page gets it as an event of its own.
+    await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown',
+        { key: 'C', code: 'KeyC', ctrlKey: true, shiftKey: true, bubbles: true, cancelable: true })));
+    await sleep(100);
+    equal('Ctrl+Alt+C, AltGr+C and Ctrl+Shift+C copy nothing', clipboard().toString('utf8'),
+        'something else');
+
+    // --- A key held down: the X server's auto-repeat, each repeat one step ----------------------
+    // The calls of a complete run, by the step each performs.
+    const run = [0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 4, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 7, 8, 9,
+        10, 11, 10, 11, 10, 11, 10, 11, 10, 11, 12, 13];
+    await key('F5');
+    await page.evaluate(() => {
+        window.presses = 0;
+        window.addEventListener('keydown', (event) => {
+            if (event.key === 'F8') {
+                window.presses += 1;
+            }
+        }, { capture: true });
+    });
+    // Xvfb repeats a key held through XTest as a keyboard would, at the rate web.sh sets.
+    x('keydown', 'F8');
+    await sleep(1000);
+    x('keyup', 'F8');
+    await sleep(200);
+    const presses = await page.evaluate(() => window.presses);
+    now = await state(page);
+    check(`F8 held down steps once per repeat (${presses} presses)`, presses > 1 &&
+        now.step === run[1 + presses], `step ${now.step} after ${presses} presses`);
+    await key('F6');
+
+    // --- Focus and Tab ------------------------------------------------------------------------
+    await page.click('#bbStart');
+    now = await state(page);
+    equal('a click on Start: a manual run', now.enabled, ['bbNext', 'bbStop', 'bbPauseAuto']);
+    equal('  and the focus goes to the window itself', now.focus, 'TForm1');
+    await page.evaluate(() => document.getElementById('Memo1').focus());
+    const tabbed = [];
+    for (let i = 0; i < 3; i += 1) {
+        await key('Tab');
+        tabbed.push((await state(page)).focus);
+    }
+    equal('Tab visits the screen, Next, Stop, Pause, skipping the disabled', tabbed,
+        ['bbNext', 'bbStop', 'bbPauseAuto']);
+
+    // --- Pause both ways, Stop ----------------------------------------------------------------
+    await key('F8'); // step 1: line 7
+    await page.click('#bbPauseAuto');
+    now = await state(page);
+    check('Pause switches to automatic stepping', now.auto && !now.enabled.includes('bbNext'));
+    await page.waitForFunction(() => window.arraydemo.nextStep() === 3, { timeout: 3000 })
+        .then(() => check('  and step 2 follows by itself', true),
+            () => check('  and step 2 follows by itself', false));
+    await page.click('#bbPauseAuto');
+    await sleep(1600);
+    now = await state(page);
+    check('Pause again stops the ticks and enables Next', !now.auto && now.step === 3 &&
+        now.enabled.includes('bbNext'), JSON.stringify(now));
+    await key('F6');
+    now = await state(page);
+    equal('F6 stops', [now.step, now.enabled], [0, ['bbStart', 'bbAuto']]);
+
+    // --- A complete automatic run -------------------------------------------------------------
+    const waitEnd = page.evaluate(() => new Promise((done) => {
+        const memo = document.getElementById('Memo1');
+        let pressed = null;
+        window.addEventListener('keydown', (event) => {
+            if (event.key === 'F7' && pressed === null) {
+                pressed = performance.now();
+            }
+        }, { capture: true });
+        const poll = setInterval(() => {
+            if (pressed !== null && window.arraydemo.nextStep() === 0 &&
+                memo.value.endsWith('Программа закончена...')) {
+                clearInterval(poll);
+                done(performance.now() - pressed);
+            }
+        }, 20);
+        setTimeout(() => done(-1), 45000);
+    }));
+    await sleep(100);
+    await key('F7');
+    await sleep(4500);
+    const before = await state(page);
+    await key('F8', 'F8', 'F8');
+    now = await state(page);
+    // Step 0 at once, then one step a second: after 4.5 s the fifth call has come, and the sixth
+    // may come while the keys are pressed; F8 adds none.
+    check('F8 does nothing in an automatic run', now.auto && [run[5], run[6]].includes(now.step) &&
+        [run[5], run[6]].includes(before.step), `${JSON.stringify(before)} then ${JSON.stringify(now)}`);
+    const took = await waitEnd;
+    console.log(`      the automatic run took ${(took / 1000).toFixed(3)} s`);
+    check('an automatic run ends by itself after 37 ticks of a full second', took >= 37000 &&
+        took < 38500, `${took} ms`);
+    now = await state(page);
+    equal('  idle after it', now.enabled, ['bbStart', 'bbAuto']);
+
+    // --- Zoom and small viewports -------------------------------------------------------------
+    await page.setViewport({ width: 600, height: 400 });
+    await sleep(300);
+    const fitted = await page.evaluate(() => {
+        const r = document.getElementById('TForm1').getBoundingClientRect();
+        const s = document.scrollingElement;
+        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
+            scrollWidth: s.scrollWidth, scrollHeight: s.scrollHeight };
+    });
+    const scale = Math.min(600 / clientWidth, 400 / clientHeight);
+    check('a 600 x 400 viewport shows the whole window, scaled uniformly', fitted.left >= 0 &&
+        fitted.top >= 0 && fitted.right <= 600.5 && fitted.bottom <= 400.5 &&
+        Math.abs(fitted.width - clientWidth * scale) < 1, JSON.stringify(fitted));
+    check('  and nothing scrolls', fitted.scrollWidth <= 600 && fitted.scrollHeight <= 400,
+        JSON.stringify(fitted));
+    await page.screenshot({ path: join(outputDir, `small-${browserName}.png`) });
+    await page.setViewport({ width: 900, height: 640, deviceScaleFactor: 2 });
+    await sleep(300);
+    const sharp = await page.evaluate(() => [...document.querySelectorAll('#TForm1 .button img')]
+        .map((img) => {
+            const double = img.srcset.split(', ').find((candidate) => candidate.endsWith(' 2x'));
+            return img.currentSrc === double.slice(0, -3) && img.complete;
+        }));
+    equal('at 200 % every button shows its picture drawn for twice the pixels', sharp,
+        [true, true, true, true, true]);
+    const crisp = await page.evaluate(() => [...document.querySelectorAll('#TForm1 .button span')]
+        .map((span) => span.textContent));
+    equal('  and the captions stay text', crisp.sort(), ['Auto', 'Next', 'Pause', 'Start', 'Stop']);
+    await page.screenshot({ path: join(outputDir, `zoom-${browserName}.png`) });
+    await page.setViewport(null).catch(() => page.setViewport({ width: 1100, height: 700 }));
+
+    // --- Accessibility ------------------------------------------------------------------------
+    await key('F5');
+    const current = await page.evaluate(() => [...document.querySelectorAll('[aria-current]')]
+        .map((e) => `${e.getAttribute('aria-label')}: ${e.getAttribute('aria-current')}`));
+    equal('the current line is marked', current, ['строка 6: step']);
+    let snapshot = null;
+    try {
+        snapshot = await page.accessibility.snapshot({ interestingOnly: false });
+    } catch (error) {
+        note(`${browserName} gives no accessibility tree to puppeteer (${error.message}); ` +
+            'the page\'s ARIA attributes are checked instead');
+    }
+    const flat = [];
+    const walk = (node) => {
+        flat.push(node);
+        (node.children ?? []).forEach(walk);
+    };
+    if (snapshot !== null) {
+        walk(snapshot);
+        const named = (name) => flat.find((n) => n.name === name);
+        check('the buttons have their names and keys', ['Start', 'Next', 'Stop', 'Auto', 'Pause']
+            .every((name) => named(name)?.role === 'button') &&
+            named('Start').keyshortcuts === 'F5' && named('Stop').disabled !== true,
+            JSON.stringify(['Start', 'Stop'].map(named)));
+        check('the lines are named in Russian', [...Array(16).keys()]
+            .every((i) => named(`строка ${i + 1}`) !== undefined));
+        check('  and line 6 reads as the current statement',
+            named('строка 6')?.description === 'randomize;, текущий оператор',
+            JSON.stringify(named('строка 6')));
+        check('the screen is a read-only text box named in Russian', named('экран')?.readonly === true ||
+            named('экран')?.role === 'textbox', JSON.stringify(named('экран')));
+    } else {
+        const aria = await page.evaluate(() => ({
+            start: document.getElementById('bbStart').getAttribute('aria-keyshortcuts'),
+            line: document.getElementById('code6').getAttribute('aria-label'),
+            description: document.getElementById('code6').getAttribute('aria-description'),
+            screen: document.getElementById('Memo1').getAttribute('aria-label'),
+        }));
+        equal('the page carries the names, keys and states', aria, { start: 'F5', line: 'строка 6',
+            description: 'randomize;, текущий оператор', screen: 'экран' });
+    }
+    await key('F6');
+
+    // --- A refused clipboard ------------------------------------------------------------------
+    const refusing = await open(fileUrl, {
+        beforeLoad: () => {
+            DataTransfer.prototype.setData = function () {
+                throw new DOMException('Write permission denied.', 'NotAllowedError');
+            };
+        },
+    });
+    await focusWindow(refusing);
+    await key('F7');
+    const stepBefore = (await state(refusing)).step;
+    await key('ctrl+c');
+    const report = await refusing.evaluate(() => {
+        const dialog = document.querySelector('dialog[open]');
+        return dialog === null ? null : {
+            title: dialog.querySelector('.report-title').textContent,
+            text: dialog.querySelector('.report-text').textContent,
+            buttons: [...dialog.querySelectorAll('button')].map((b) => b.textContent),
+            modal: dialog.matches(':modal'),
+        };
+    });
+    equal('a refused clipboard is reported in a modal box', report, { title: 'arraydemo',
+        text: 'Cannot open clipboard: Write permission denied.', buttons: ['OK'], modal: true });
+    await key('F6');
+    await sleep(2300);
+    const behind = await state(refusing);
+    check('the automatic run goes on behind the report, F6 waiting for it', behind.auto &&
+        behind.step >= stepBefore + 2, `${stepBefore} then ${JSON.stringify(behind)}`);
+    await key('Return');
+    const closed = await refusing.evaluate(() => document.querySelector('dialog[open]') === null);
+    check('OK closes it', closed);
+    await key('F6');
+    equal('and the program goes on: F6 stops', (await state(refusing)).step, 0);
+    await refusing.close();
+
+    // --- Nothing leaves the page, nothing stays -----------------------------------------------
+    const leaks = await page.evaluate(async (target) => {
+        const blocked = [];
+        document.addEventListener('securitypolicyviolation', (e) => blocked.push(e.effectiveDirective));
+        const fetched = await fetch(`${target}/leak`).then(() => 'fetched', () => 'refused');
+        const image = await new Promise((done) => {
+            const img = new Image();
+            img.onload = () => done('loaded');
+            img.onerror = () => done('refused');
+            img.src = `${target}/pixel.png`;
+        });
+        await new Promise((done) => setTimeout(done, 200));
+        return { fetched, image, blocked: [...new Set(blocked)].sort() };
+    }, origin);
+    equal('the page\'s policy refuses a fetch and an image from outside', leaks,
+        { fetched: 'refused', image: 'refused', blocked: ['connect-src', 'img-src'] });
+    const stored = await page.evaluate(() => {
+        let local = 0;
+        try {
+            local = localStorage.length + sessionStorage.length;
+        } catch {
+            local = 0; // storage refused to a file: page counts as nothing stored
+        }
+        return { cookie: document.cookie, local };
+    });
+    equal('no cookie and nothing stored', stored, { cookie: '', local: 0 });
+    await page.close();
+
+    // --- From a web server, and inside a course page ------------------------------------------
+    const fromServer = await open(`${origin}/arraydemo.html`);
+    equal('from a server on 127.0.0.1 the page is ready', await fromServer.title(), title);
+    await fromServer.close();
+    const course = await browser.newPage();
+    course.on('request', (request) => requests.push(request.url()));
+    await course.goto(`${origin}/course.html`);
+    const frame = await (await course.waitForSelector('#demo')).contentFrame();
+    await frame.waitForFunction(() => document.documentElement.dataset.ready === 'true',
+        { timeout: 15000 });
+    await frame.click('#bbStart');
+    equal('inside a course page\'s iframe it runs', await frame.evaluate(() =>
+        document.querySelector('[aria-current]')?.id), 'code6');
+    await course.close();
+    equal('the server was asked for the pages alone', [...new Set(served)].sort(),
+        ['/arraydemo.html', '/course.html']);
+    const injected = [`${origin}/leak`, `${origin}/pixel.png`];
+    const outside = requests.filter((url) => !url.startsWith('data:') && url !== fileUrl &&
+        url !== `${origin}/arraydemo.html` && url !== `${origin}/course.html` &&
+        !injected.includes(url));
+    equal('no request left the page', outside, []);
+} catch (error) {
+    check(`the test ran to its end (${error.message})`, false);
+} finally {
+    await browser.close();
+    server.close();
+}
+
+console.log(`web-${browserName}: ${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

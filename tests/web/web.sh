@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Tests the page in a real browser on an X display of its own: first the desktop program runs
+# there, and its boxes (through AT-SPI, as a screen reader finds them) and its pixels are read,
+# so that the page is compared with the running desktop window; then page.mjs drives the page
+# with real key events and reads the real clipboard.
+# Usage: web.sh chromium|firefox path/to/arraydemo.html path/to/desktop/arraydemo OUTPUT_DIR
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+# shellcheck source=../../scripts/xvfb.sh
+. "$root/scripts/xvfb.sh"
+# shellcheck source=../e2e/probes.sh
+. "$root/tests/e2e/probes.sh"
+
+browser=${1:?usage: web.sh chromium|firefox PAGE DESKTOP_PROGRAM OUTPUT_DIR}
+page=${2:?usage: web.sh chromium|firefox PAGE DESKTOP_PROGRAM OUTPUT_DIR}
+program=${3:?usage: web.sh chromium|firefox PAGE DESKTOP_PROGRAM OUTPUT_DIR}
+output=${4:?usage: web.sh chromium|firefox PAGE DESKTOP_PROGRAM OUTPUT_DIR}
+work=$(mktemp -d)
+XVFB_PID=""
+wm_pid=""
+cleanup() {
+    stop_processes "$wm_pid" "$XVFB_PID"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb || exit 1
+# A held key repeats, as on a real keyboard: after 300 ms, 20 times a second.
+xset r on
+xset r rate 300 20
+openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+# The desktop window: its boxes through AT-SPI and a shot of its client area, taken while it
+# runs on this display.
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/runtime}
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+dbus-run-session -- bash -c '
+    /usr/libexec/at-spi-bus-launcher --launch-immediately &
+    launcher=$!
+    sleep 0.5
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$1" &
+    app=$!
+    /usr/bin/python3 "$2/desktop_boxes.py" >"$3/boxes.json"
+    status=$?
+    . "$4/tests/e2e/probes.sh"
+    window=$(xdotool search --onlyvisible --name "^${title}\$" | head -n 1)
+    read -r client_x client_y < <(xwininfo -id "$window" |
+        awk "/Absolute upper-left X/{x=\$4} /Absolute upper-left Y/{y=\$4} END{print x, y}")
+    work=$3
+    shot
+    kill $app $launcher 2>/dev/null
+    wait $app 2>/dev/null
+    exit $status
+' boxes "$program" "$here" "$work" "$root" \
+    2> >(grep -v -E "fd limit|Activating service|Successfully activated|SpiRegistry daemon|XDG_RUNTIME_DIR" >&2)
+if [ ! -s "$work/boxes.json" ] || [ ! -s "$work/client.rgb" ]; then
+    echo "FAIL  the desktop window could not be read"
+    exit 1
+fi
+
+expected_listing >"$work/listing.txt"
+mkdir -p "$output"
+# Only the machine's own node and the puppeteer-core of web/package-lock.json.
+node "$here/page.mjs" "$browser" "$page" "$work/boxes.json" "$work/client.rgb" "$work/listing.txt" \
+    "$output"

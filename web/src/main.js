@@ -1,0 +1,69 @@
+// The page's start: the window laid out from the desktop's facts, the engine started on it, the
+// buttons and keys bound to the engine's handlers, the focus on the screen.
+
+import { reportOpen, showReport } from './errorreport.js';
+import { installKeys } from './keys.js';
+import { buildWindow, makeViews } from './views.js';
+
+const data = JSON.parse(document.getElementById('window-data').textContent);
+const host = document.getElementById('desktop');
+const ui = buildWindow(data, host);
+
+// The window in the centre of the viewport, scaled down uniformly where the viewport is smaller
+// than the window, never up, never clipped or scrolled.
+function fit() {
+    const scale = Math.min(1, window.innerWidth / data.width, window.innerHeight / data.height);
+    const left = Math.max(0, Math.floor((window.innerWidth - data.width * scale) / 2));
+    const top = Math.max(0, Math.floor((window.innerHeight - data.height * scale) / 2));
+    ui.form.style.left = `${left}px`;
+    ui.form.style.top = `${top}px`;
+    ui.form.style.transform = scale < 1 ? `scale(${scale})` : '';
+}
+fit();
+window.addEventListener('resize', fit);
+
+const announcer = document.getElementById('announcer');
+const wasm = document.getElementById('engine-wasm').textContent;
+const engine = await createEngine({
+    wasmBinary: Uint8Array.from(atob(wasm), (c) => c.charCodeAt(0)),
+});
+let stopped = false;
+engine.page = makeViews(data, ui, engine, {
+    report: showReport,
+    fatal(message) {
+        stopped = true;
+        console.error(`arraydemo: internal error: ${message}`);
+        showReport(`internal error: ${message}`);
+    },
+    announce(text) {
+        announcer.textContent = text;
+    },
+});
+engine.page.initialiseButtons();
+const enabled = (name) => (ui.facts.get(name).enabled ? 1 : 0);
+engine._arraydemo_create(enabled('bbStart'), enabled('bbNext'), enabled('bbStop'),
+    enabled('bbAuto'), enabled('bbPauseAuto'));
+
+const act = (handler) => () => {
+    if (!stopped) {
+        handler();
+    }
+};
+for (const name of ['bbStart', 'bbNext', 'bbStop', 'bbAuto', 'bbPauseAuto']) {
+    ui.byName.get(name).addEventListener('click', act(engine[`_${name}Click`]));
+}
+// Each action runs its key handler, named after the action as on the desktop.
+const commands = {};
+for (const action of Object.keys(data.shortcuts)) {
+    commands[action] = act(engine[`_${action}Execute`]);
+}
+installKeys(data.shortcuts, commands, () => reportOpen() || stopped);
+
+ui.byName.get(data.focus).focus({ preventScroll: true });
+// For the tests and the benchmark: ready for F5, and the engine's state.
+window.arraydemo = {
+    nextStep: () => engine._arraydemo_next_step(),
+    isAuto: () => engine._arraydemo_is_auto() !== 0,
+};
+document.documentElement.dataset.ready = 'true';
+performance.mark('arraydemo-ready');

@@ -1,0 +1,288 @@
+// The page's window and the browser's side of the engine's interfaces. buildWindow lays out the
+// desktop window's elements from the facts the desktop exported (geometry, fonts, colours,
+// captions, accessible texts, tab order); makeViews carries out on them what the engine asks of
+// a label, a button, the timer, the clipboard and the screen.
+
+const kFontFamily = '"Arraydemo Sans"';
+
+// The engine's colour roles, in the order of its enum.
+const kColourRoles = ['yellow', 'white', 'lightOrange', 'idle'];
+const kYellow = 0;
+const kLightOrange = 2;
+
+function place(element, facts) {
+    element.style.left = `${facts.x}px`;
+    element.style.top = `${facts.y}px`;
+    element.style.width = `${facts.width}px`;
+    element.style.height = `${facts.height}px`;
+}
+
+function setFont(element, font, lineHeight) {
+    element.style.fontFamily = kFontFamily;
+    element.style.fontSize = `${font.pixelSize}px`;
+    element.style.fontWeight = font.bold ? '700' : '400';
+    element.style.lineHeight = `${lineHeight ?? font.height}px`;
+}
+
+// A picture of the desktop's at each device pixel ratio, as an image set.
+function pictureSet(byRatio) {
+    return Object.entries(byRatio)
+        .map(([ratio, url]) => `${url} ${ratio}x`)
+        .join(', ');
+}
+
+function panel(facts) {
+    const element = document.createElement('div');
+    element.className = 'panel';
+    element.style.backgroundColor = facts.background;
+    // The bevel as the desktop draws it, inside the panel's box, under its children.
+    element.style.boxShadow = `inset 1px 1px 0 ${facts.frameTopLeft}, ` +
+        `inset -1px -1px 0 ${facts.frameBottomRight}`;
+    return element;
+}
+
+function label(facts, box) {
+    box.classList.add('label');
+    box.textContent = facts.text;
+    box.style.color = facts.color;
+    box.style.backgroundColor = facts.background ?? 'transparent';
+    box.style.justifyContent = { left: 'flex-start', center: 'center', right: 'flex-end' }[facts.align.h];
+    box.style.alignItems = { top: 'flex-start', middle: 'center', bottom: 'flex-end' }[facts.align.v];
+    box.style.textAlign = facts.align.h;
+    setFont(box, facts.font);
+    return box;
+}
+
+function screen(facts) {
+    const memo = document.createElement('textarea');
+    memo.className = 'screen';
+    memo.readOnly = true;
+    memo.spellcheck = false;
+    memo.value = facts.text;
+    memo.style.color = facts.color;
+    memo.style.backgroundColor = facts.background;
+    memo.style.borderColor = `${facts.frameTopLeft} ${facts.frameBottomRight} ` +
+        `${facts.frameBottomRight} ${facts.frameTopLeft}`;
+    setFont(memo, facts.font, facts.font.lineSpacing);
+    return memo;
+}
+
+function button(facts) {
+    const element = document.createElement('button');
+    element.type = 'button';
+    element.className = 'button';
+    const picture = document.createElement('img');
+    picture.alt = '';
+    picture.width = facts.pictureSize;
+    picture.height = facts.pictureSize;
+    const caption = document.createElement('span');
+    caption.textContent = facts.text;
+    element.append(picture, caption);
+    setFont(element, facts.font);
+    // The desktop names each button's key in its description; Pause has none.
+    const description = facts.accessibleDescription;
+    if (description !== undefined) {
+        element.setAttribute('aria-description', description);
+        if (/^F\d+$/.test(description)) {
+            element.setAttribute('aria-keyshortcuts', description);
+        }
+    }
+    return element;
+}
+
+// Lays out the window in the page: every element of the desktop window at its place, in the
+// desktop's creation order (which decides where overlapping lines paint over each other), the
+// tab stops in the desktop's tab order.
+export function buildWindow(data, host) {
+    const form = document.createElement('div');
+    form.id = data.name;
+    form.className = 'window';
+    form.tabIndex = -1;
+    form.style.width = `${data.width}px`;
+    form.style.height = `${data.height}px`;
+    form.style.backgroundColor = data.background;
+    form.style.color = data.color;
+    setFont(form, data.font);
+
+    const byName = new Map([[data.name, form]]);
+    const facts = new Map();
+    const tabStops = [];
+    for (const e of data.elements) {
+        let element;
+        if (e.kind === 'panel') {
+            element = panel(e);
+        } else if (e.kind === 'label') {
+            // The display elements carry meaning: the listing's lines are items of a list, the
+            // boxes the outputs of the program's variables.
+            const tag = e.accessibleName === undefined ? 'div' : e.name.startsWith('code') ? 'li' : 'output';
+            element = label(e, document.createElement(tag));
+        } else if (e.kind === 'screen') {
+            element = screen(e);
+        } else if (e.kind === 'button') {
+            element = button(e);
+        } else {
+            continue;
+        }
+        element.id = e.name;
+        element.classList.add('element');
+        if (e.accessibleName !== undefined) {
+            element.setAttribute('aria-label', e.accessibleName);
+        }
+        place(element, e);
+        if (!byName.has(e.parent)) {
+            throw new Error(`${e.name}: no parent ${e.parent}`);
+        }
+        byName.set(e.name, element);
+        facts.set(e.name, e);
+        if (data.tabOrder.includes(e.name)) {
+            tabStops.push(e);
+        } else {
+            byName.get(e.parent).append(element);
+        }
+    }
+    // The tab stops after the other elements of their parents, in the tab order; none of them
+    // has children of the layout, and none overlaps another element.
+    tabStops.sort((a, b) => data.tabOrder.indexOf(a.name) - data.tabOrder.indexOf(b.name));
+    for (const e of tabStops) {
+        byName.get(e.parent).append(byName.get(e.name));
+    }
+    host.append(form);
+    return { form, byName, facts };
+}
+
+// The views the engine's calls reach (library.js), on the window's elements. report shows a
+// toolkit failure; fatal ends the page with a fault of the program.
+export function makeViews(data, ui, engine, { report, fatal, announce }) {
+    const colours = kColourRoles.map((role) => data.colours[role]);
+    const spoken = data.spoken;
+    const shown = new Map(); // the colour role each label shows
+
+    const describe = (name) => {
+        const element = ui.byName.get(name);
+        const role = shown.get(name);
+        const line = element.tagName === 'LI';
+        let state = '';
+        if (line) {
+            state = role === kYellow ? spoken.currentStatement : '';
+        } else if (role === kYellow) {
+            state = spoken.justWritten;
+        } else if (role === kLightOrange) {
+            state = spoken.justRead;
+        }
+        const text = line ? element.textContent.trim() : element.textContent;
+        element.setAttribute('aria-description', state === '' ? text : `${text}, ${state}`);
+        if (line) {
+            if (role === kYellow) {
+                element.setAttribute('aria-current', 'step');
+            } else {
+                element.removeAttribute('aria-current');
+            }
+        }
+    };
+
+    const pictures = (name, enabled) => {
+        const e = ui.facts.get(name);
+        const element = ui.byName.get(name);
+        const face = enabled ? e.enabledFace : e.disabledFace;
+        const set = e.picture[enabled ? 'normal' : 'disabled'];
+        const picture = element.querySelector('img');
+        picture.src = set['1'];
+        picture.srcset = pictureSet(set);
+        element.style.borderColor = face.outline;
+        element.style.backgroundImage = `linear-gradient(${face.top}, ${face.bottom})`;
+        element.style.color = enabled ? e.enabledColor : e.disabledColor;
+    };
+
+    let timer = null;
+    const tick = () => {
+        timer = setTimeout(tick, data.timerInterval);
+        engine._Timer1Timer();
+    };
+
+    let shownText = '';
+    let copyRequest = null;
+    let copyResult = null;
+    document.addEventListener('copy', (event) => {
+        if (copyRequest === null) {
+            return; // a copy of the learner's own, of a selection: the browser's
+        }
+        try {
+            if (event.clipboardData === null) {
+                throw new Error('the copy event carries no clipboard');
+            }
+            event.clipboardData.setData('text/plain', copyRequest);
+            event.preventDefault();
+            copyResult = null;
+        } catch (error) {
+            copyResult = error.message || String(error);
+        }
+    });
+
+    return {
+        setCaption(name, text) {
+            const element = ui.byName.get(name);
+            element.textContent = text;
+            describe(name);
+        },
+        setColour(name, role) {
+            shown.set(name, role);
+            ui.byName.get(name).style.backgroundColor = colours[role];
+            describe(name);
+        },
+        setEnabled(name, enabled) {
+            const element = ui.byName.get(name);
+            // The focus goes to the window itself, not on to the next control.
+            if (!enabled && document.activeElement === element) {
+                ui.form.focus({ preventScroll: true });
+            }
+            element.disabled = !enabled;
+            pictures(name, enabled);
+        },
+        timerStart() {
+            clearTimeout(timer);
+            timer = setTimeout(tick, data.timerInterval);
+            return true;
+        },
+        timerStop() {
+            clearTimeout(timer);
+            timer = null;
+        },
+        // The listing through a copy event of the page's own; null when copied, else the
+        // browser's text for the refusal.
+        clipboardSet(text) {
+            copyRequest = text;
+            copyResult = 'the browser refused to copy';
+            try {
+                if (!document.execCommand('copy') && copyResult === null) {
+                    copyResult = 'the browser refused to copy';
+                }
+            } catch (error) {
+                copyResult = error.message || String(error);
+            } finally {
+                copyRequest = null;
+            }
+            return copyResult;
+        },
+        showScreen(text) {
+            const memo = ui.byName.get('Memo1');
+            const value = text.replace(/\r\n/g, '\n');
+            if (text.startsWith(shownText) && text.length > shownText.length) {
+                announce(text.slice(shownText.length).replace(/\r\n/g, ' ').trim());
+            }
+            shownText = text;
+            memo.value = value;
+            memo.setSelectionRange(value.length, value.length);
+            memo.scrollTop = memo.scrollHeight;
+        },
+        report,
+        fatal,
+        initialiseButtons() {
+            for (const [name, e] of ui.facts) {
+                if (e.kind === 'button') {
+                    pictures(name, e.enabled);
+                    ui.byName.get(name).disabled = !e.enabled;
+                }
+            }
+        },
+    };
+}
