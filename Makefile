@@ -54,6 +54,7 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DARRAYDEMO_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	bash bench/run.sh $(BENCH_BUILD)
+	$(MAKE) --no-print-directory bench-web
 
 # A self-contained build-windows/arraydemo.exe. The first build on a machine builds a static
 # Qt for MinGW from Debian's source into ~/.cache/arraydemo (about 25 minutes on two cores).

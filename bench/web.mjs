@@ -109,6 +109,19 @@ for (let i = 0; i < runs; i += 1) {
 await new Promise((done) => setTimeout(done, 100));
 const steps = await tab.evaluate(() => window.stepCosts);
 const frames = await tab.evaluate(() => window.frameLatencies);
+// A page that is not cross-origin isolated reads the clock in coarse steps.
+const resolution = await tab.evaluate(() => {
+    let finest = Infinity;
+    let last = performance.now();
+    for (let i = 0; i < 100000; i += 1) {
+        const now = performance.now();
+        if (now > last) {
+            finest = Math.min(finest, now - last);
+            last = now;
+        }
+    }
+    return finest;
+});
 const version = await browser.version();
 await browser.close();
 rmSync(profile, { recursive: true, force: true });
@@ -118,7 +131,7 @@ const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 const row = (measure, value, goal, verdict) =>
     console.log(`${measure.padEnd(36)} ${value.padEnd(46)} ${goal.padEnd(22)} ${verdict}`);
 const verdict = (ok) => (ok ? 'met' : 'MISSED');
-console.log(`browser: ${version}, headless; ${steps.length} steps`);
+console.log(`browser: ${version}, headless; ${steps.length} steps; the page's clock reads in steps of ${resolution.toFixed(3)} ms`);
 row('measure', 'arraydemo.html', 'goal', 'verdict');
 row('weight', `${kb(total.raw)} raw, ${kb(total.gzip)} gzip`, '<= 80 KB gzip', verdict(total.gzip <= 80 * 1024));
 for (const [name, text] of Object.entries(parts)) {

@@ -304,7 +304,8 @@ try {
     equal('step 10: line 14 highlighted', highlighted(pixel), 14);
     equal('step 10: sum just written, yellow', pixel(...sumAt), yellow);
     if (browserName === 'chromium') {
-        await page.screenshot({ path: join(outputDir, 'screenshot-web.png') });
+        const form = await page.$('#TForm1');
+        await form.screenshot({ path: join(outputDir, 'screenshot-web.png') });
     }
     for (let i = 0; i < 10; i += 1) {
         await key('F8');
