@@ -1,9 +1,9 @@
 """Reads arraydemo's accessible tree through AT-SPI as a screen reader would, presses Start
 through its accessible action, and listens for the description changes that follow."""
 import sys
-import time
 
 import pyatspi
+from atspi_app import find_app
 from gi.repository import GLib
 
 failures = []
@@ -18,15 +18,6 @@ def check(name, ok, detail=""):
         failures.append(name)
 
 
-def find_app():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "arraydemo":
-            return app
-    return None
-
-
 def walk(node, found):
     found[node.name] = node
     for i in range(node.childCount):
@@ -36,12 +27,7 @@ def walk(node, found):
     return found
 
 
-app = None
-for _ in range(100):
-    app = find_app()
-    if app:
-        break
-    time.sleep(0.1)
+app = find_app()
 check("the application is on the accessibility bus", app is not None)
 if app is None:
     print(f"atspi: {checks - len(failures)} passed, {len(failures)} failed")

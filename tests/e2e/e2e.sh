@@ -24,12 +24,8 @@ cleanup() {
 trap cleanup EXIT
 
 start_xvfb || exit 1
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+start_openbox "$work/openbox.log"
+wm_pid=$WM_PID
 if ! kill -0 "$wm_pid" 2>/dev/null; then
     echo "NOTE  openbox did not start; its log:"
     sed 's/^/      /' "$work/openbox.log"

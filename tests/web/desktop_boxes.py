@@ -2,19 +2,13 @@
 through AT-SPI, relative to the window's client area, as JSON: the named elements by their
 accessible names, and the unnamed panels as a list."""
 import json
+import os
 import sys
-import time
 
 import pyatspi
 
-
-def find_app():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "arraydemo":
-            return app
-    return None
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from atspi_app import find_app  # noqa: E402
 
 
 def walk(node, out):
@@ -27,12 +21,7 @@ def walk(node, out):
     return out
 
 
-app = None
-for _ in range(100):
-    app = find_app()
-    if app is not None and app.childCount > 0:
-        break
-    time.sleep(0.1)
+app = find_app()
 if app is None:
     print("the application is not on the accessibility bus", file=sys.stderr)
     sys.exit(1)

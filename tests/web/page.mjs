@@ -411,6 +411,8 @@ try {
     await key('F6');
     now = await state(page);
     equal('F6 stops', [now.step, now.enabled], [0, ['bbStart', 'bbAuto']]);
+    equal('  and a screen reader hears the line it writes', await page.evaluate(() =>
+        document.getElementById('announcer').textContent), 'Программа закончена...');
 
     // --- A complete automatic run -------------------------------------------------------------
     const waitEnd = page.evaluate(() => new Promise((done) => {

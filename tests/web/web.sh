@@ -30,12 +30,9 @@ start_xvfb || exit 1
 # A held key repeats, as on a real keyboard: after 300 ms, 20 times a second.
 xset r on
 xset r rate 300 20
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+# The browsers take the keyboard when a window manager activates their windows.
+start_openbox "$work/openbox.log"
+wm_pid=$WM_PID
 
 # The desktop window: its boxes through AT-SPI and a shot of its client area, taken while it
 # runs on this display.
