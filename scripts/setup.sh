@@ -39,6 +39,8 @@ if [ "${1:-}" = web ]; then
         # the browsers the page is tested in, driven by puppeteer-core from npm; xset for the
         # key repeat of a held key
         chromium firefox-esr x11-xserver-utils
+        # make run-web opens the page in the default browser
+        xdg-utils
     )
     # The machine's own node and npm serve where there are; Debian's otherwise.
     command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -32,6 +32,7 @@ function errorIcon() {
 }
 
 let open = 0;
+let shown = 0; // numbers the reports' elements
 
 // True while a report is on the screen.
 export function reportOpen() {
@@ -45,11 +46,12 @@ export function showReport(message) {
     dialog.setAttribute('role', 'alertdialog');
     const heading = document.createElement('h1');
     heading.className = 'report-title';
-    heading.id = `report-title-${open}`;
+    shown += 1;
+    heading.id = `report-title-${shown}`;
     heading.textContent = kTitle;
     const text = document.createElement('p');
     text.className = 'report-text';
-    text.id = `report-text-${open}`;
+    text.id = `report-text-${shown}`;
     text.textContent = reportText(message);
     dialog.setAttribute('aria-labelledby', heading.id);
     dialog.setAttribute('aria-describedby', text.id);

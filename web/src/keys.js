@@ -32,31 +32,43 @@ function keyName(event) {
     return latin ? latin[1] : event.key;
 }
 
+// The desktop's keys of its actions ({ aStart: 'F5', ACopyCode: 'Ctrl+C', ... }), parsed.
+export function bindingsOf(shortcuts) {
+    return Object.entries(shortcuts).map(([action, sequence]) => ({ action, ...parse(sequence) }));
+}
+
+// What a key press does: the action it runs (null for none), and whether it goes no further.
+// A function key of the commands goes no further whatever its modifiers; a letter only when it
+// matches exactly.
+export function commandFor(bindings, event) {
+    const name = keyName(event);
+    const candidates = bindings.filter((b) => b.key === name);
+    if (candidates.length === 0) {
+        return { action: null, consumed: false };
+    }
+    const match = candidates.find((b) => b.ctrl === event.ctrlKey && b.shift === event.shiftKey &&
+        b.alt === event.altKey && b.meta === event.metaKey);
+    const altGr = event.getModifierState('AltGraph');
+    return {
+        action: match === undefined || altGr ? null : match.action,
+        consumed: match !== undefined || /^F\d+$/.test(name),
+    };
+}
+
 // commands: the handler to run for each action's name ("aStart" → the Start command's key
 // handler); shortcuts: the desktop's keys of those actions; blocked: true while a modal report
 // holds the page, when the keys are consumed but no command acts.
 export function installKeys(shortcuts, commands, blocked) {
-    const bindings = Object.entries(shortcuts).map(([action, sequence]) => ({
-        action,
-        ...parse(sequence),
-    }));
+    const bindings = bindingsOf(shortcuts);
     window.addEventListener('keydown', (event) => {
-        const name = keyName(event);
-        const candidates = bindings.filter((b) => b.key === name);
-        if (candidates.length === 0) {
-            return;
-        }
-        const altGr = event.getModifierState('AltGraph');
-        const match = candidates.find((b) => b.ctrl === event.ctrlKey && b.shift === event.shiftKey &&
-            b.alt === event.altKey && b.meta === event.metaKey);
-        if (match === undefined && !/^F\d+$/.test(name)) {
+        const { action, consumed } = commandFor(bindings, event);
+        if (!consumed) {
             return; // Ctrl+Shift+C and the like: the browser's or the focused element's
         }
         event.preventDefault();
         event.stopPropagation();
-        if (match === undefined || altGr || blocked()) {
-            return;
+        if (action !== null && !blocked()) {
+            commands[action]();
         }
-        commands[match.action]();
     }, { capture: true });
 }

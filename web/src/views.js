@@ -251,11 +251,9 @@ export function makeViews(data, ui, engine, { report, fatal, announce }) {
         // browser's text for the refusal.
         clipboardSet(text) {
             copyRequest = text;
-            copyResult = 'the browser refused to copy';
+            copyResult = 'the browser refused to copy'; // unless the copy event comes
             try {
-                if (!document.execCommand('copy') && copyResult === null) {
-                    copyResult = 'the browser refused to copy';
-                }
+                document.execCommand('copy');
             } catch (error) {
                 copyResult = error.message || String(error);
             } finally {
