@@ -30,10 +30,45 @@ struct Held {
 QtMessageHandler previous = nullptr;
 std::vector<Held> held;
 
+void output(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (previous != nullptr) {
+        previous(type, context, text);
+    } else {
+        qt_message_output(type, context, text);
+    }
+}
+
+void replayHeld() {
+    for (const Held& message : held) {
+        const QMessageLogContext context(message.file, message.line, message.function,
+                                         message.category);
+        output(message.type, context, message.text);
+    }
+    held.clear();
+}
+
+// The platform plugins' own words for a display that does not answer.
+bool displayRefused() {
+    for (const Held& message : held) {
+        if (message.text.startsWith(QLatin1String("could not connect to display")) ||
+            message.text.startsWith(QLatin1String("Failed to create wl_display"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void whileOpening(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "arraydemo: cannot open a display (%s, %s)\n",
-                     describe("DISPLAY").constData(), describe("WAYLAND_DISPLAY").constData());
+        if (displayRefused()) {
+            std::fprintf(stderr, "arraydemo: cannot open a display (%s, %s)\n",
+                         describe("DISPLAY").constData(), describe("WAYLAND_DISPLAY").constData());
+            std::_Exit(1);
+        }
+        // Another failure, such as a platform plugin that is missing or broken: Qt's own
+        // messages name it. The fatal one goes out as a critical one, which does not abort.
+        replayHeld();
+        output(QtCriticalMsg, context, text);
         std::_Exit(1);
     }
     // The locations and category names are static strings; the text is copied.
@@ -95,16 +130,7 @@ OpeningGuard::OpeningGuard() {
 
 OpeningGuard::~OpeningGuard() {
     qInstallMessageHandler(previous);
-    for (const Held& message : held) {
-        const QMessageLogContext context(message.file, message.line, message.function,
-                                         message.category);
-        if (previous != nullptr) {
-            previous(message.type, context, message.text);
-        } else {
-            qt_message_output(message.type, context, message.text);
-        }
-    }
-    held.clear();
+    replayHeld();
 }
 
 } // namespace display

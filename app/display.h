@@ -20,8 +20,9 @@ std::string defaultPlatform(int argc, char* argv[]);
 bool named(int argc, char* argv[]);
 
 // Held while the application object is made: a failure to open the display writes the line and
-// ends the process with status 1; the messages met on the way are held back and passed on once
-// the display is open.
+// ends the process with status 1; any other failure of the platform (a plugin missing or broken)
+// passes on Qt's own messages, which name the plugin, and ends it with status 1 too, without
+// the abort. The messages met on the way are held back and passed on once the display is open.
 class OpeningGuard {
 public:
     OpeningGuard();

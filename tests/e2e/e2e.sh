@@ -77,6 +77,11 @@ check "  and one line naming both" equal "$(cat "$work/nodisplay.err")" \
 check "a display that does not answer: status 1" equal "$(no_display -u WAYLAND_DISPLAY DISPLAY=:0.7777)" 1
 check "  and one line naming it" equal "$(cat "$work/nodisplay.err")" \
     "arraydemo: cannot open a display (DISPLAY=:0.7777, WAYLAND_DISPLAY unset)"
+check "a platform that does not exist: status 1" equal \
+    "$(no_display -u WAYLAND_DISPLAY DISPLAY="$DISPLAY" QT_QPA_PLATFORM=nosuchplatform)" 1
+check "  and Qt's own words, which name it" grep -q \
+    'Could not find the Qt platform plugin "nosuchplatform"' "$work/nodisplay.err"
+check "  not a display that cannot be opened" bash -c "! grep -q 'cannot open a display' '$work/nodisplay.err'"
 check "Qt's own platform choice still works without a display" equal \
     "$(no_display -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen timeout 2)" 124
 
