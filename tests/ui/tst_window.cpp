@@ -426,11 +426,25 @@ private slots:
         QTRY_VERIFY(spy.paints > afterRange);
     }
 
+    // Closing the window in the middle of an automatic run ends the application's event loop
+    // at once, before the next tick: as in the program, where the window, its timer and the run
+    // then go.
     void closingEndsTheRun() {
         FormRig r;
+        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
         r.key(Qt::Key_F7);
-        QVERIFY(r.form->close());
+        QVERIFY(r.form->engine().isAuto());
+        const int step = r.form->engine().nextStep();
+        QTimer::singleShot(0, r.form.get(), [&r] { r.form->close(); });
+        // Were the loop to go on, the ticks would step the run until this ends it.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(2); });
+        guard.start(2500);
+        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(lastClosed.count(), 1);
         QVERIFY(!r.form->isVisible());
+        QCOMPARE(r.form->engine().nextStep(), step);
     }
 
     // Pictures and fonts draw at the screen's device pixel ratio (run again with
