@@ -12,7 +12,7 @@ packages=(
     # use the Tahoma that ships with Wine's fonts
     fonts-dejavu-core fonts-dejavu-extra fonts-wine
     # tests on a real X display
-    xvfb xauth openbox xdotool xclip x11-utils imagemagick bc
+    xvfb xauth openbox xdotool xclip x11-utils x11-xkb-utils x11-xserver-utils imagemagick bc
     # tests in a Wayland session, native and through XWayland
     weston xwayland qt6-wayland
     # robustness
@@ -36,9 +36,8 @@ if [ "${1:-}" = web ]; then
     packages+=(
         # the engine as WebAssembly, and the font cut down for the page
         emscripten python3-fonttools python3-brotli
-        # the browsers the page is tested in, driven by puppeteer-core from npm; xset for the
-        # key repeat of a held key
-        chromium firefox-esr x11-xserver-utils
+        # the browsers the page is tested in, driven by puppeteer-core from npm
+        chromium firefox-esr
         # make run-web opens the page in the default browser
         xdg-utils
     )

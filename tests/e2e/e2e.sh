@@ -30,6 +30,11 @@ if ! kill -0 "$wm_pid" 2>/dev/null; then
     echo "NOTE  openbox did not start; its log:"
     sed 's/^/      /' "$work/openbox.log"
 fi
+# A German keyboard, whose right Alt key is AltGr (ISO_Level3_Shift), as on German, Polish or
+# Czech desktops; the keys of the commands stand where they stand on a US keyboard.
+setxkbmap -layout de
+check "the keyboard is German, with AltGr" bash -c \
+    "setxkbmap -query | grep -q '^layout: *de\$' && xmodmap -pke | grep -q 'ISO_Level3_Shift'"
 
 window=""
 start_app() {
@@ -142,7 +147,8 @@ clipboard >"$work/copied.txt"
 check "Ctrl+C copies the listing after a click into the screen" cmp -s "$work/copied.txt" "$work/listing.txt"
 printf 'something else' | xclip -i -selection clipboard 2>/dev/null
 key ctrl+shift+c
-check "Ctrl+Shift+C copies nothing" equal "$(clipboard)" "something else"
+key ISO_Level3_Shift+c
+check "Ctrl+Shift+C and AltGr+C copy nothing" equal "$(clipboard)" "something else"
 
 # --- A complete manual run ---------------------------------------------------------------------
 shot
@@ -167,8 +173,9 @@ check "step 2: m[2] idle" equal "$(pixel $(cell_at 2))" "$idle"
 check "step 2: x idle" equal "$(pixel $xx_at)" "$idle"
 key shift+F8
 key ctrl+F8
+key ISO_Level3_Shift+F8
 shot
-check "Shift+F8 and Ctrl+F8 leave the run where it is" equal "$(highlighted)" 8
+check "Shift+F8, Ctrl+F8 and AltGr+F8 leave the run where it is" equal "$(highlighted)" 8
 key F8
 shot
 check "step 3: x just written, yellow" equal "$(pixel $xx_at)" "$yellow"
