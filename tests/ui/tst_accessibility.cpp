@@ -5,6 +5,8 @@
 
 #include <QAccessible>
 
+#include <functional>
+
 namespace {
 
 QString nameOf(QWidget* w) {
@@ -12,6 +14,21 @@ QString nameOf(QWidget* w) {
 }
 QString descriptionOf(QWidget* w) {
     return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
+}
+
+// What the learner sees of the run: the step, the mode, the buttons that can be pressed, the
+// screen.
+QString state(const FormRig& r) {
+    QStringList enabled;
+    for (const char* name : {"bbStart", "bbNext", "bbStop", "bbAuto", "bbPauseAuto"}) {
+        if (r.button(name)->isEnabled()) {
+            enabled << name;
+        }
+    }
+    return QStringLiteral("step %1, %2, %3, screen \"%4\"")
+        .arg(r.form->engine().nextStep())
+        .arg(r.form->engine().isAuto() ? "auto" : "manual")
+        .arg(enabled.join(' '), r.memo()->toPlainText());
 }
 
 } // namespace
@@ -47,12 +64,45 @@ private slots:
         QCOMPARE(nameOf(r.get(qPrintable(widget))), name);
     }
 
+    // Each button's description names the key that gives its command: pressing that key does
+    // what a click on the button does, in the mode where the button can be pressed.
+    void buttonsNameTheirKeys_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("inARun"); // pressed in a manual run, else when idle
+        QTest::newRow("Start") << "bbStart" << false;
+        QTest::newRow("Auto") << "bbAuto" << false;
+        QTest::newRow("Next") << "bbNext" << true;
+        QTest::newRow("Stop") << "bbStop" << true;
+    }
+
     void buttonsNameTheirKeys() {
+        QFETCH(QString, button);
+        QFETCH(bool, inARun);
+        const auto after = [&](const std::function<void(FormRig&)>& act) {
+            FormRig r; // seeded alike, so that both runs draw the same array
+            if (inARun) {
+                r.key(Qt::Key_F5);
+                r.key(Qt::Key_F8);
+            }
+            const QString before = state(r);
+            act(r);
+            const QString now = state(r);
+            return before == now ? QString("nothing happened: ") + now : now;
+        };
+        QString description;
+        const QString clicked = after([&](FormRig& r) { r.button(qPrintable(button))->click(); });
+        const QString pressed = after([&](FormRig& r) {
+            description = descriptionOf(r.button(qPrintable(button)));
+            const QKeySequence key(description, QKeySequence::PortableText);
+            QVERIFY2(key.count() == 1, qPrintable(description));
+            r.key(key[0].key(), key[0].keyboardModifiers());
+        });
+        QVERIFY2(!clicked.startsWith("nothing"), qPrintable(clicked));
+        QCOMPARE(pressed, clicked);
+    }
+
+    void pauseSaysItHasNoKey() {
         FormRig r;
-        QCOMPARE(descriptionOf(r.button("bbStart")), QString("F5"));
-        QCOMPARE(descriptionOf(r.button("bbNext")), QString("F8"));
-        QCOMPARE(descriptionOf(r.button("bbStop")), QString("F6"));
-        QCOMPARE(descriptionOf(r.button("bbAuto")), QString("F7"));
         QCOMPARE(descriptionOf(r.button("bbPauseAuto")), QString("нет клавиши"));
     }
 
