@@ -504,8 +504,9 @@ try {
             .every((name) => named(name)?.role === 'button') &&
             named('Start').keyshortcuts === 'F5' && named('Stop').disabled !== true,
             JSON.stringify(['Start', 'Stop'].map(named)));
-        check('the lines are named in Russian', [...Array(16).keys()]
-            .every((i) => named(`строка ${i + 1}`) !== undefined));
+        check('the lines are items of a list, named in Russian', [...Array(16).keys()]
+            .every((i) => named(`строка ${i + 1}`)?.role === 'listitem') &&
+            flat.some((n) => n.role === 'list'), JSON.stringify(named('строка 1')));
         check('  and line 6 reads as the current statement',
             named('строка 6')?.description === 'randomize;, текущий оператор',
             JSON.stringify(named('строка 6')));

@@ -139,6 +139,9 @@ export function buildWindow(data, host) {
         } else {
             byName.get(e.parent).append(element);
         }
+        if (element.tagName === 'LI') {
+            byName.get(e.parent).setAttribute('role', 'list'); // the panel of the listing
+        }
     }
     // The tab stops after the other elements of their parents, in the tab order; none of them
     // has children of the layout, and none overlaps another element.
