@@ -61,10 +61,25 @@ probe manifest "$(winepath -w "$exe")" >"$work/manifest.xml"
 check "the manifest asks for common controls 6" grep -q \
     'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' "$work/manifest.xml"
 check "the manifest asks for asInvoker" grep -q 'level="asInvoker"' "$work/manifest.xml"
+# The window is drawn for 96 dpi and Windows scales it as a whole: nothing may declare it aware.
+check "the manifest declares no awareness of high-resolution desktops" bash -c \
+    "! grep -qi 'dpiAware' '$work/manifest.xml'"
 
 # --- The window and its frame --------------------------------------------------------------------
+# Qt says what it asks of Windows; the prefix hands the program that logging rule for one start.
+wine reg add 'HKCU\Environment' /v QT_LOGGING_RULES /d 'qt.qpa.windows.debug=true' /f >/dev/null 2>&1
 start_app
+wine reg delete 'HKCU\Environment' /v QT_LOGGING_RULES /f >/dev/null 2>&1
 check "the window appears with its title" test -s "$work/window.txt"
+check "the program asks Windows for no awareness of high-resolution desktops" \
+    grep -q 'setProcessDpiAwareness 0' "$work/app.log"
+# Wine 8 reports every window as aware per monitor, even one of a program without a manifest
+# that asks for nothing, and keeps that whatever a program asks: there the running window
+# cannot be checked, only reported.
+awareness=$(value dpiawareness)
+if [ "$awareness" != 0 ]; then
+    echo "NOTE  Wine reports the running window's DPI awareness as $awareness (0 is unaware)"
+fi
 read -r _ _ cw ch <<<"$(value client)"
 check "client size 811 x 562" equal "${cw:-}x${ch:-}" 811x562
 read -r ox oy ow oh <<<"$(value outer)"

@@ -2,6 +2,7 @@
 // script, and prints it as "key value" lines. (Wine keeps menus and window classes per process,
 // so the system menu and the class icon are read by the in-process window test instead.)
 //   probe window TITLE [SECONDS]   waits for a top-level window of that title, then its frame
+//                                  and its DPI awareness
 //   probe version FILE             the version resource: fixed numbers and every string in it
 //   probe manifest FILE            the embedded manifest's text
 //   probe clipboard FILE           writes the clipboard's Unicode text to FILE as UTF-8
@@ -73,6 +74,10 @@ int window(const wchar_t* title, int seconds) {
     flag("appwindow", exStyle & WS_EX_APPWINDOW);
     flag("owned", GetWindow(hwnd, GW_OWNER) != nullptr);
     flag("visible", IsWindowVisible(hwnd));
+    // What the window declares of high-resolution desktops: 0 unaware, 1 system aware, 2 aware
+    // per monitor; -1 where the system cannot say.
+    std::printf("dpiawareness %d\n",
+                int(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(hwnd))));
 
     RECT client{};
     GetClientRect(hwnd, &client);
