@@ -4,8 +4,7 @@
 // the next animation frame. Prints one table against the goals.
 // Usage: node web.mjs PAGE [RUNS]
 
-import { readFileSync } from 'node:fs';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';

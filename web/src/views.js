@@ -3,8 +3,6 @@
 // captions, accessible texts, tab order); makeViews carries out on them what the engine asks of
 // a label, a button, the timer, the clipboard and the screen.
 
-const kFontFamily = '"Arraydemo Sans"';
-
 // The engine's colour roles, in the order of its enum.
 const kColourRoles = ['yellow', 'white', 'lightOrange', 'idle'];
 const kYellow = 0;
@@ -17,8 +15,8 @@ function place(element, facts) {
     element.style.height = `${facts.height}px`;
 }
 
+// The family is the page's own face, which page.css names for every element.
 function setFont(element, font, lineHeight) {
-    element.style.fontFamily = kFontFamily;
     element.style.fontSize = `${font.pixelSize}px`;
     element.style.fontWeight = font.bold ? '700' : '400';
     element.style.lineHeight = `${lineHeight ?? font.height}px`;
