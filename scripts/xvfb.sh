@@ -1,29 +1,50 @@
 # Sourced by the scripts that need an X display of their own. start_xvfb picks a free display
-# number, starts Xvfb there at 96 dpi, exports DISPLAY, and sets XVFB_PID once the server answers;
-# start_openbox starts a window manager on it and sets WM_PID once it manages the screen.
-start_xvfb() {
-    local n display=""
+# number, starts Xvfb there at 96 dpi with one screen (1280x1024 unless given), exports DISPLAY,
+# and sets XVFB_PID once the server answers; start_xorg does the same with Xorg and a
+# configuration of the caller's (dummy screens, say) and sets XORG_PID; start_openbox starts a
+# window manager on the display and sets WM_PID once it manages the screen.
+free_display() {
+    local n
     for n in $(seq 90 190); do
         if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            display=":$n"
-            break
+            echo ":$n"
+            return 0
         fi
     done
-    if [ -z "$display" ]; then
-        echo "no free X display number" >&2
-        return 1
-    fi
-    # -noreset: by default the server resets when its last client leaves, and the probe below is
-    # that client; a window manager that connects during the reset finds no display.
-    Xvfb "$display" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=$display
+    echo "no free X display number" >&2
+    return 1
+}
+
+await_display() {
+    local _
     for _ in $(seq 1 100); do
         xdpyinfo >/dev/null 2>&1 && return 0
         sleep 0.1
     done
-    echo "Xvfb did not start on $display" >&2
+    echo "no X server answers on $DISPLAY" >&2
     return 1
+}
+
+start_xvfb() { # [WIDTHxHEIGHT]
+    local display
+    display=$(free_display) || return 1
+    # -noreset: by default the server resets when its last client leaves, and the probe below is
+    # that client; a window manager that connects during the reset finds no display.
+    Xvfb "$display" -screen 0 "${1:-1280x1024}x24" -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=$display
+    await_display
+}
+
+start_xorg() { # configuration file, log file
+    local display
+    display=$(free_display) || return 1
+    # The server itself, not the wrapper that admits console users only.
+    /usr/lib/xorg/Xorg "$display" -config "$1" -logfile "$2" -dpi 96 -nolisten tcp -noreset \
+        >/dev/null 2>&1 &
+    XORG_PID=$!
+    export DISPLAY=$display
+    await_display
 }
 
 start_openbox() { # the file for its log

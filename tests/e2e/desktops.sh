@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Where the window stands on desktops unlike the single roomy screen of the other tests: two
+# monitors side by side (a laptop with an extended projector), and a desktop smaller than the
+# window (an 800 x 600 projector). The outer frame is centred on the whole desktop, all monitors
+# together, and never left of or above its left and top edge; with no window manager the outer
+# frame is the client area. Usage: desktops.sh path/to/arraydemo
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../checks.sh
+. "$here/../checks.sh"
+# shellcheck source=../../scripts/xvfb.sh
+. "$here/../../scripts/xvfb.sh"
+# shellcheck source=probes.sh
+. "$here/probes.sh"
+
+bin=${1:?usage: desktops.sh path/to/arraydemo}
+work=$(mktemp -d)
+server_pid=""
+wm_pid=""
+app_pid=""
+cleanup() {
+    stop_processes "$app_pid" "$wm_pid" "$server_pid"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts the program and sets outer_x, outer_y, outer_w, outer_h from its client area and, under
+# a window manager, the frame's extents it publishes.
+place() { # framed: yes or no
+    outer_x="" outer_y="" outer_w="" outer_h=""
+    "$bin" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    local window="" extents="0 0 0 0" _
+    for _ in $(seq 1 100); do
+        window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || return 1
+    if [ "$1" = yes ]; then
+        for _ in $(seq 1 100); do
+            extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //; s/,//gp')
+            [ -n "$extents" ] && break
+            sleep 0.1
+        done
+    fi
+    sleep 0.5 # settled where it centred itself
+    local x y w h fl fr ft fb
+    read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4}
+        /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')
+    read -r fl fr ft fb <<<"$extents"
+    outer_x=$((x - fl)) outer_y=$((y - ft)) outer_w=$((w + fl + fr)) outer_h=$((h + ft + fb))
+}
+
+# The checks of one desktop, bare and under openbox. Expected corners: the bare window's, given
+# as numbers; the framed one's follow from its outer size.
+check_desktop() { # name, desktop width, height, bare left, bare top
+    local name=$1 width=$2 height=$3 left top
+    place no
+    check "$name, no window manager: the window appears" test -n "$outer_x"
+    check "$name, no window manager: at $4,$5" equal "$outer_x,$outer_y" "$4,$5"
+    stop_processes "$app_pid"
+    app_pid=""
+
+    start_openbox "$work/openbox.log"
+    wm_pid=$WM_PID
+    place yes
+    check "$name, openbox: framed" test "${outer_w:-0}" -gt 811
+    left=$((width / 2 - ${outer_w:-0} / 2))
+    top=$((height / 2 - ${outer_h:-0} / 2))
+    check "$name, openbox: the outer frame at $((left < 0 ? 0 : left)),$((top < 0 ? 0 : top))" \
+        equal "$outer_x,$outer_y" "$((left < 0 ? 0 : left)),$((top < 0 ? 0 : top))"
+    stop_processes "$app_pid" "$wm_pid"
+    app_pid="" wm_pid=""
+}
+
+# --- Two monitors ------------------------------------------------------------------------------
+# As desktops have them now: RandR monitors on one X screen, each a screen of its own to Qt.
+if start_xvfb 2304x1024; then
+    server_pid=$XVFB_PID
+    xrandr --setmonitor laptop 1280/339x1024/271+0+0 screen >/dev/null &&
+        xrandr --setmonitor projector 1024/271x768/203+1280+0 none >/dev/null
+    check "two monitors through RandR: the laptop's and the projector's" equal \
+        "$(xrandr --listmonitors | awk 'NR > 1 { print $3 }' | tr '\n' ';')" \
+        "1280/339x1024/271+0+0;1024/271x768/203+1280+0;"
+    # The union is 2304 x 1024: the window straddles the monitors' edge, as Windows places it.
+    check_desktop "two monitors through RandR" 2304 1024 747 231
+    stop_processes "$server_pid"
+    server_pid=""
+else
+    check "Xvfb starts at 2304 x 1024" false
+fi
+
+# As older multi-head desktops have them: two X screens joined by Xinerama, one screen to Qt.
+if start_xorg "$here/two-monitors.conf" "$work/xorg.log"; then
+    server_pid=$XORG_PID
+    check "two monitors through Xinerama: the laptop's and the projector's" equal \
+        "$(xdpyinfo -ext XINERAMA | sed -n 's/^ *head #[0-9]*: //p' | tr '\n' ';')" \
+        "1280x1024 @ 0,0;1024x768 @ 1280,0;"
+    check_desktop "two monitors through Xinerama" 2304 1024 747 231
+    stop_processes "$server_pid"
+    server_pid=""
+else
+    check "Xorg starts with two dummy monitors" false
+    grep -F '(EE)' "$work/xorg.log" 2>/dev/null | head -n 20 | sed 's/^/      /'
+fi
+
+# --- A desktop smaller than the window ---------------------------------------------------------
+if start_xvfb 800x600; then
+    server_pid=$XVFB_PID
+    # Wider than the desktop: at its left edge; the height fits, centred: 300 - 562 / 2 = 19.
+    check_desktop "800 x 600" 800 600 0 19
+    stop_processes "$server_pid"
+    server_pid=""
+else
+    check "Xvfb starts at 800 x 600" false
+fi
+
+summary desktops
