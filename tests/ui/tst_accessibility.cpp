@@ -126,11 +126,54 @@ private slots:
         QCOMPARE(descriptionOf(r.label("xx")), QString("1"));
     }
 
-    // Accessibility changes nothing the window shows.
-    void looksUnchanged() {
+    // What a screen reader gets of each line and box agrees with what the window shows of it at
+    // every step of a whole run: the caption it draws and the state its colour shows.
+    void descriptionsSayWhatIsShown() {
         FormRig r;
-        QCOMPARE(r.label("code6")->text(), QString("  randomize;"));
-        QCOMPARE(r.label("m1")->text(), QString("?!"));
+        QStringList labels;
+        for (int i = 1; i <= 16; ++i) {
+            labels << QStringLiteral("code%1").arg(i);
+        }
+        labels << "m1"
+               << "m2"
+               << "m3"
+               << "m4"
+               << "m5"
+               << "xx"
+               << "lSum";
+        const auto agree = [&](int step) {
+            const QImage window = r.form->grab().toImage();
+            for (const QString& name : labels) {
+                QLabel* label = r.label(qPrintable(name));
+                // The label's own colour, at its upper left corner: clear of the caption, and of
+                // the next line, which overlaps its foot.
+                const QPoint corner = label->mapTo(r.form.get(), QPoint(1, 1));
+                const QColor shown = window.pixelColor(corner);
+                const bool line = name.startsWith("code");
+                QString state;
+                if (shown == QColor(255, 255, 0)) {
+                    state = line ? ", текущий оператор" : ", записано";
+                } else if (shown == QColor(255, 194, 128)) {
+                    state = ", прочитано";
+                }
+                const QString caption = line ? label->text().trimmed() : label->text();
+                const QString spoken = descriptionOf(label);
+                QVERIFY2(spoken == caption + state,
+                         qPrintable(QString("step %1, %2 shows \"%3\" in %4, a reader gets \"%5\"")
+                                        .arg(step)
+                                        .arg(name, caption, shown.name(), spoken)));
+            }
+        };
+        int step = 0;
+        agree(step);
+        r.key(Qt::Key_F5);
+        agree(++step);
+        for (; step < 100 && r.button("bbNext")->isEnabled() && !QTest::currentTestFailed();
+             ++step) {
+            r.key(Qt::Key_F8);
+            agree(step + 1);
+        }
+        QVERIFY2(step > 30, qPrintable(QString::number(step)));
     }
 };
 
