@@ -4,16 +4,10 @@
 #include "intervaltimer.h"
 
 #include <QAccessible>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QToolTip>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 QColor toQColor(demo::Colour colour) {
     if (const auto rgb = demo::fixedRgb(colour)) {
@@ -96,52 +90,6 @@ void TimerView::switchOn() {
 void TimerView::switchOff() {
     on = false;
     timer->stop();
-}
-
-#ifdef Q_OS_WIN
-namespace {
-// The system's text for an error code, without its line end.
-std::string systemText(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    QString text = length > 0 ? QString::fromWCharArray(buffer, int(length)).trimmed()
-                              : QStringLiteral("error %1").arg(code);
-    LocalFree(buffer);
-    return text.toStdString();
-}
-
-// Qt reports nothing when another program holds the clipboard open; the copy asks Windows
-// first, and briefly waits as Qt would, so that a held clipboard is reported as one.
-void checkClipboardOpens() {
-    DWORD error = 0;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (OpenClipboard(nullptr)) {
-            CloseClipboard();
-            return;
-        }
-        error = GetLastError();
-        Sleep(20);
-    }
-    throw demo::ToolkitError(demo::cannotOpenClipboard(systemText(error)));
-}
-} // namespace
-#endif
-
-void SystemClipboard::setText(const std::string& text) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard == nullptr) {
-        throw demo::ToolkitError(demo::cannotOpenClipboard("no clipboard on this display"));
-    }
-#ifdef Q_OS_WIN
-    checkClipboardOpens();
-#endif
-    const QString unicode = QString::fromStdString(text);
-    clipboard->setText(unicode, QClipboard::Clipboard);
-    if (clipboard->text(QClipboard::Clipboard) != unicode) {
-        throw demo::ToolkitError(demo::kOutOfSystemResources);
-    }
 }
 
 void ScreenScrollBar::sliderChange(SliderChange change) {

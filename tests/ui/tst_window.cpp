@@ -15,6 +15,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -32,6 +35,26 @@ const char* const kListing = "program lab1;\r\nvar\r\n  m: array[1..5] of intege
                              "  for x := 1 to 5 do \r\n    write(m[x]:5);\r\n  writeln;\r\n"
                              "  sum := 0;\r\n  for x := 1 to 5 do\r\n    sum := sum + m[x];\r\n"
                              "  writeln('Сумма = ', sum);\r\nend.\r\n";
+
+// The clipboard's text as the system holds it. Qt's Windows clipboard turns the CR LF of text
+// that another program (or the Win32 API) put there into LF.
+QString clipboardText() {
+#ifdef Q_OS_WIN
+    QString text;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+                text = QString::fromWCharArray(chars);
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+    }
+    return text;
+#else
+    return QGuiApplication::clipboard()->text();
+#endif
+}
 
 // The listing line shown yellow, 0 when none, -1 when the colours are not one yellow and the
 // rest white.
@@ -291,8 +314,8 @@ private slots:
         r.memo()->selectAll();
         QVERIFY(r.memo()->textCursor().hasSelection());
         r.key(Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(kListing));
-        QCOMPARE(QGuiApplication::clipboard()->text().size(), 289);
+        QCOMPARE(clipboardText(), QString::fromUtf8(kListing));
+        QCOMPARE(clipboardText().size(), 289);
         QCOMPARE(r.reports, QStringList());
         QCOMPARE(highlighted(r), 9); // nothing else changed
     }
@@ -300,7 +323,7 @@ private slots:
     void ctrlShiftCDoesNotCopy() {
         FormRig r;
         r.key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+        QCOMPARE(clipboardText(), QString("before"));
     }
 
     // Here with a stand-in; the real clipboard's failure is provoked on Windows, where another

@@ -3,6 +3,7 @@
 // from outside.
 
 #include "formrig.h"
+#include "pictures.h"
 
 #include <QtTest>
 
@@ -61,6 +62,9 @@ private slots:
 
     // The title bar draws no icon; the task bar takes the window class's, the application's.
     void iconOnTheClassNotInTheTitleBar() {
+        // As at start-up: Qt then gives every window the application's icon of its own, which
+        // a dialog frame draws in its title bar.
+        QApplication::setWindowIcon(pictures::applicationIcon());
         FormRig r;
         const auto hwnd = reinterpret_cast<HWND>(r.form->winId());
         QCOMPARE(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0), LRESULT(0));
