@@ -1,6 +1,7 @@
 # Sourced by the scripts that run the Windows build under Wine. start_wine starts an X display of
 # its own (xvfb.sh) and makes a Wine prefix in the folder given, whose default desktop is a
-# virtual one of 1280 x 1024, so that Wine draws the window frames itself as Windows does;
+# virtual one of 1280 x 1024, so that Wine draws the window frames itself as Windows does, and a
+# German keyboard;
 # stop_wine ends both. Exports DISPLAY, WINEPREFIX and what keeps Wine quiet.
 # shellcheck source=xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
@@ -8,6 +9,9 @@
 XVFB_PID=""
 start_wine() { # folder
     start_xvfb || return 1
+    # A German keyboard, as in many classrooms: Wine takes the layout from the X server when it
+    # starts.
+    setxkbmap -layout de || return 1
     export WINEPREFIX=$1/prefix WINEARCH=win64 WINEDEBUG=-all LANG=C.UTF-8
     # No Mono or Gecko: nothing here needs them, and Wine would offer to download them.
     export WINEDLLOVERRIDES="mscoree,mshtml="

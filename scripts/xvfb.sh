@@ -36,6 +36,13 @@ start_xvfb() { # [WIDTHxHEIGHT]
     await_display
 }
 
+# Makes the display's one screen two RandR monitors side by side, as a laptop's (1280 x 1024)
+# with an extended projector's (1024 x 768) at its right, tops aligned. After start_xvfb 2304x1024.
+laptop_and_projector() {
+    xrandr --setmonitor laptop 1280/339x1024/271+0+0 screen >/dev/null &&
+        xrandr --setmonitor projector 1024/271x768/203+1280+0 none >/dev/null
+}
+
 start_xorg() { # configuration file, log file
     local display
     display=$(free_display) || return 1

@@ -79,8 +79,7 @@ check_desktop() { # name, desktop width, height, bare left, bare top
 # As desktops have them now: RandR monitors on one X screen, each a screen of its own to Qt.
 if start_xvfb 2304x1024; then
     server_pid=$XVFB_PID
-    xrandr --setmonitor laptop 1280/339x1024/271+0+0 screen >/dev/null &&
-        xrandr --setmonitor projector 1024/271x768/203+1280+0 none >/dev/null
+    laptop_and_projector
     check "two monitors through RandR: the laptop's and the projector's" equal \
         "$(xrandr --listmonitors | awk 'NR > 1 { print $3 }' | tr '\n' ';')" \
         "1280/339x1024/271+0+0;1024/271x768/203+1280+0;"

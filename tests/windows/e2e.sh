@@ -106,7 +106,18 @@ buttons=$(convert "$shot_file" -crop "$((ow / 2 - 4))x1+$((ow / 2))+$((${by:-0} 
 check "the title bar shows one button" equal "$buttons" 1
 
 # --- Copying the listing -------------------------------------------------------------------------
+# The keyboard is German (start_wine). Windows hands AltGr to programs as Ctrl+Alt, which is
+# what these tests send for it. Wine 8 does not: it gives the X server's AltGr
+# (ISO_Level3_Shift) a virtual key of its own, VK_OEM_8, that sets no modifier, so that AltGr+F5
+# reaches every program as F5 (README, "On Windows").
+check "the keyboard is German" bash -c "setxkbmap -query | grep -q '^layout: *de\$'"
 expected_listing >"$work/listing.txt"
+printf 'something else' | xclip -i -selection clipboard 2>/dev/null
+key ctrl+shift+c
+key ctrl+alt+c
+probe clipboard "$(winepath -w "$work/copied.txt")"
+check "Ctrl+Shift+C and AltGr (Ctrl+Alt)+C copy nothing" equal "$(cat "$work/copied.txt")" \
+    "something else"
 key ctrl+c
 probe clipboard "$(winepath -w "$work/copied.txt")"
 check "Ctrl+C puts the listing on the clipboard, CR LF included" cmp -s "$work/copied.txt" "$work/listing.txt"
@@ -119,12 +130,27 @@ shot
 # shellcheck disable=SC2046
 idle=$(pixel $(cell_at 1))
 check "at start no line is highlighted" equal "$(highlighted)" 0
+# The colours the system names, not fixed ones: Wine's differ from Windows 10's.
+check "an idle box has the system's tool-tip background, $(value syscolor-infobk)" \
+    equal "$idle" "$(value syscolor-infobk)"
+check "the window's background is the system's button face, $(value syscolor-btnface)" \
+    equal "$(pixel 365 5)" "$(value syscolor-btnface)"
+for keys in ctrl+alt+F5 shift+F5; do
+    key "$keys"
+    shot
+    check "$keys starts nothing" equal "$(highlighted)" 0
+done
 key F5
 shot
 check "F5: line 6 highlighted" equal "$(highlighted)" 6
 key F8 F8
 shot
 check "two F8: line 8 highlighted" equal "$(highlighted)" 8
+for keys in shift+F8 ctrl+F8 ctrl+alt+F8; do
+    key "$keys"
+    shot
+    check "$keys leaves the run where it is" equal "$(highlighted)" 8
+done
 # shellcheck disable=SC2046
 check "m[1] just written, yellow" equal "$(pixel $(cell_at 1))" "$yellow"
 # shellcheck disable=SC2046

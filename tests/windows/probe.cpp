@@ -1,8 +1,8 @@
 // Reads what the Windows program shows of itself through the Win32 API, for the Windows test
 // script, and prints it as "key value" lines. (Wine keeps menus and window classes per process,
 // so the system menu and the class icon are read by the in-process window test instead.)
-//   probe window TITLE [SECONDS]   waits for a top-level window of that title, then its frame
-//                                  and its DPI awareness
+//   probe window TITLE [SECONDS]   waits for a top-level window of that title, then its frame,
+//                                  its DPI awareness and the system colours it takes
 //   probe version FILE             the version resource: fixed numbers and every string in it
 //   probe manifest FILE            the embedded manifest's text
 //   probe clipboard FILE           writes the clipboard's Unicode text to FILE as UTF-8
@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,9 +89,19 @@ int window(const wchar_t* title, int seconds) {
     GetWindowRect(hwnd, &outer);
     std::printf("outer %ld %ld %ld %ld\n", outer.left, outer.top, outer.right - outer.left,
                 outer.bottom - outer.top);
+    std::printf("monitors %d\n", GetSystemMetrics(SM_CMONITORS));
     std::printf("desktop %d %d %d %d\n", GetSystemMetrics(SM_XVIRTUALSCREEN),
                 GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN),
                 GetSystemMetrics(SM_CYVIRTUALSCREEN));
+
+    // The system's colours that the window takes: the tool-tip background of the idle boxes and
+    // the button face of the window's own background.
+    for (const auto& [name, index] :
+         {std::pair{"infobk", COLOR_INFOBK}, {"btnface", COLOR_BTNFACE}}) {
+        const COLORREF colour = GetSysColor(index);
+        std::printf("syscolor-%s %u,%u,%u\n", name, unsigned(GetRValue(colour)),
+                    unsigned(GetGValue(colour)), unsigned(GetBValue(colour)));
+    }
 
     flag("icon-small", SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0) != 0);
     flag("icon-big", SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0) != 0);
