@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace display {
@@ -75,54 +74,7 @@ void whileOpening(QtMsgType type, const QMessageLogContext& context, const QStri
     held.push_back({type, context.file, context.line, context.function, context.category, text});
 }
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-bool platformChosen(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0) {
-            return true;
-        }
-    }
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-}
-#endif
-
 } // namespace
-
-std::string defaultPlatform(int argc, char* argv[]) {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    if (platformChosen(argc, argv)) {
-        return {};
-    }
-    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
-        // A stale DISPLAY in a Wayland session falls through to the compositor.
-        return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb" : "xcb;wayland";
-    }
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        return "wayland";
-    }
-    return {};
-#else
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
-    return {};
-#endif
-}
-
-bool named(int argc, char* argv[]) {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    if (platformChosen(argc, argv) || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        return true;
-    }
-    std::fprintf(stderr,
-                 "arraydemo: no display to open: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
-    return false;
-#else
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
-    return true;
-#endif
-}
 
 OpeningGuard::OpeningGuard() {
     previous = qInstallMessageHandler(whileOpening);

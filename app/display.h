@@ -8,11 +8,13 @@
 
 namespace display {
 
-// The platform to ask Qt for where the user names none (no -platform, no QT_QPA_PLATFORM):
-// xcb where an X server is named, which in a Wayland session is XWayland, since a Wayland
-// client cannot place its window and the window is centred ("xcb;wayland" there, so that a
-// stale DISPLAY falls through to the compositor); "wayland" where only a compositor is named. Empty
-// where the user has chosen, where nothing is named, and off Linux.
+// The platform to ask Qt for, put in front of the arguments. On Linux (display_linux.cpp), where
+// the user names none (no -platform, no QT_QPA_PLATFORM): xcb where an X server is named, which
+// in a Wayland session is XWayland, since a Wayland client cannot place its window and the
+// window is centred ("xcb;wayland" there, so that a stale DISPLAY falls through to the
+// compositor); "wayland" where only a compositor is named; empty where the user has chosen and
+// where nothing is named. On Windows (display_win.cpp) the Windows platform unaware of
+// high-resolution desktops.
 std::string defaultPlatform(int argc, char* argv[]);
 
 // Before the application object: false, with the line written, when no platform is named and

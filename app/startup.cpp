@@ -18,13 +18,7 @@ int runApplication(int argc, char* argv[], const std::function<void(QWidget&)>& 
 
     // Qt's platform choice, where the user has made none, goes in front of the arguments.
     static char platformOption[] = "-platform";
-#ifdef Q_OS_WIN
-    // The window is drawn for 96 dpi and declares no awareness of high-resolution desktops, so
-    // that Windows scales it as a whole; Qt would otherwise declare per-monitor awareness.
-    std::string platform = "windows:dpiawareness=0";
-#else
     std::string platform = display::defaultPlatform(argc, argv);
-#endif
     std::vector<char*> arguments(argv, argv + argc);
     if (!platform.empty()) {
         arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), {platformOption, platform.data()});

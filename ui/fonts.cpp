@@ -1,5 +1,7 @@
 #include "fonts.h"
 
+#include "fonts_p.h"
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
@@ -14,13 +16,6 @@ namespace {
 
 // Tahoma first, as the window is drawn for it; then faces of similar width.
 const char* const kCandidates[] = {"Tahoma", "DejaVu Sans Condensed", "DejaVu Sans"};
-
-#ifndef Q_OS_WIN
-// Wine's fonts carry a Tahoma outside the font path; on Windows Tahoma is the system's. Wine's
-// bold face draws with the regular face's strokes, only wider spaced, so only the regular face
-// is taken and Qt emboldens it for the bold texts.
-const char* const kWineTahoma = "/usr/share/wine/fonts/tahoma.ttf";
-#endif
 
 // A bold face must draw visibly heavier than the regular one.
 constexpr double kHeavier = 1.25;
@@ -105,13 +100,7 @@ Choice choose(const QStringList& candidates, const QList<Caption>& captions) {
 namespace {
 
 Choice measure(const QList<Caption>& captions) {
-    QStringList families = QFontDatabase::families();
-#ifndef Q_OS_WIN
-    if (!available("Tahoma", families)) {
-        QFontDatabase::addApplicationFont(QString::fromLatin1(kWineTahoma));
-        families = QFontDatabase::families();
-    }
-#endif
+    makeTahomaAvailable();
     QStringList candidates;
     for (const char* candidate : kCandidates) {
         candidates << QString::fromLatin1(candidate);

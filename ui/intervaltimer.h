@@ -2,21 +2,16 @@
 
 // An interval timer of the window, delivered on the event-loop thread. Starting it begins a fresh
 // full interval measured from that moment; while it stays on it keeps one tick per interval on
-// that schedule. On Linux it runs on a timerfd, whose expiry wakes the event loop within
-// microseconds, where the event loop's own timers come a millisecond or more late; since every
-// tick starts the next interval afresh, that slack would add up over a run. On Windows it runs on
-// a high-resolution waitable timer for the same reason: the event loop's precise timers follow
-// the multimedia timer's millisecond.
+// that schedule. It runs on a timer of the system's own (intervaltimer_linux.cpp,
+// intervaltimer_win.cpp) whose expiry wakes the event loop within microseconds, where the event
+// loop's own timers come a millisecond or more late: since every tick starts the next interval
+// afresh, that slack would add up over a run.
 
 #include <QObject>
 
-#ifdef Q_OS_WIN
-#include <QElapsedTimer>
-#endif
+#include <memory>
 
-class QSocketNotifier;
-class QTimer;
-class QWinEventNotifier;
+class IntervalClock;
 
 class IntervalTimer : public QObject {
     Q_OBJECT
@@ -43,14 +38,6 @@ private:
 
     int intervalMs = 1000;
     bool active = false;
-#ifdef Q_OS_LINUX
-    int fd = -1; // made on the first start, so that a window that never runs pays nothing
-    QSocketNotifier* notifier = nullptr;
-#elif defined(Q_OS_WIN)
-    Qt::HANDLE handle = nullptr; // made on the first start, as on Linux
-    QWinEventNotifier* notifier = nullptr;
-    QElapsedTimer armed; // since the interval's schedule began
-#else
-    QTimer* fallback = nullptr;
-#endif
+    // Made on the first start, so that a window that never runs pays nothing.
+    std::unique_ptr<IntervalClock> clock;
 };

@@ -6,17 +6,14 @@
 #include "listing.h"
 #include "pictures.h"
 #include "ui_tform1.h"
-#ifdef Q_OS_WIN
-#include "windowsframe.h"
-#endif
+#include "waylandfixedsize.h"
+#include "windowframe.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -71,11 +68,9 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     // The layout fixes the size: its minimum and maximum are one.
-    fixedSize = minimumSize();
-    setFixedSize(fixedSize);
-#ifdef Q_OS_WIN
-    windowsframe::apply(*this);
-#endif
+    setFixedSize(minimumSize());
+    windowframe::apply(*this);
+    WaylandFixedSize::installOn(*this);
 
     applyFonts();
 
@@ -226,11 +221,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QRect TForm1::outerFrame() const {
-#ifdef Q_OS_WIN
-    return windowsframe::outerFrame(*this);
-#else
-    return frameGeometry();
-#endif
+    return windowframe::outerFrame(*this);
 }
 
 void TForm1::centreOnDesktop() {
@@ -245,16 +236,11 @@ void TForm1::centreOnDesktop() {
         std::max(desktop.left(), desktop.left() + desktop.width() / 2 - outer.width() / 2);
     const int top =
         std::max(desktop.top(), desktop.top() + desktop.height() / 2 - outer.height() / 2);
-#ifdef Q_OS_WIN
-    windowsframe::moveOuterFrame(*this, QPoint(left, top));
-#else
-    move(left, top);
-#endif
+    windowframe::moveOuterFrame(*this, QPoint(left, top));
 }
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    followWaylandStates();
     if (outerFrame().size() != centredFor) {
         centreOnDesktop();
     }
@@ -265,37 +251,5 @@ void TForm1::moveEvent(QMoveEvent* event) {
     // The frame's size is known only once the window manager has framed the window.
     if (isVisible() && outerFrame().size() != centredFor) {
         centreOnDesktop();
-    }
-}
-
-void TForm1::followWaylandStates() {
-    if (waylandStatesFollowed || windowHandle() == nullptr ||
-        QGuiApplication::platformName() != QLatin1String("wayland")) {
-        return;
-    }
-    waylandStatesFollowed = true;
-    // The title bar sets the state on the window directly; the compositor's answer follows.
-    connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-        if (state == Qt::WindowMaximized || state == Qt::WindowFullScreen) {
-            sizeReleased = true;
-            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        }
-    });
-}
-
-void TForm1::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && sizeReleased &&
-        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        QTimer::singleShot(0, this, &QWidget::showNormal);
-    }
-}
-
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (sizeReleased && size() == fixedSize &&
-        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        sizeReleased = false;
-        setFixedSize(fixedSize);
     }
 }

@@ -50,19 +50,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Qt's own title bar on Wayland offers to maximise whatever the window's hints say, and a
-    // compositor may insist that a maximised window takes the whole desktop: a smaller one is a
-    // protocol error that ends the program. The window therefore lets go of its fixed size when
-    // it is asked to maximise, asks at once to be normal again, and is fixed once it is back.
-    void followWaylandStates();
-    bool waylandStatesFollowed = false;
-    bool sizeReleased = false;
-    QSize fixedSize; // as the layout has it
-
     void FormCreate();
     void applyFonts();
     void centreOnDesktop();

@@ -1,10 +1,10 @@
-#include "windowsframe.h"
+#include "windowframe.h"
 
 #include <QWidget>
 
 #include <windows.h>
 
-namespace windowsframe {
+namespace windowframe {
 
 void apply(QWidget& window) {
     const auto hwnd = reinterpret_cast<HWND>(window.winId());
@@ -51,4 +51,4 @@ void moveOuterFrame(QWidget& window, QPoint topLeft) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-} // namespace windowsframe
+} // namespace windowframe

@@ -1,0 +1,45 @@
+#include "display.h"
+
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstring>
+
+namespace display {
+
+namespace {
+bool platformChosen(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0) {
+            return true;
+        }
+    }
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+} // namespace
+
+std::string defaultPlatform(int argc, char* argv[]) {
+    if (platformChosen(argc, argv)) {
+        return {};
+    }
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        // A stale DISPLAY in a Wayland session falls through to the compositor.
+        return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb" : "xcb;wayland";
+    }
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        return "wayland";
+    }
+    return {};
+}
+
+bool named(int argc, char* argv[]) {
+    if (platformChosen(argc, argv) || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        return true;
+    }
+    std::fprintf(stderr,
+                 "arraydemo: no display to open: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+    return false;
+}
+
+} // namespace display
