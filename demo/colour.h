@@ -27,6 +27,8 @@ struct Rgb {
 constexpr Rgb kYellow{255, 255, 0};
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kLightOrange{255, 194, 128};
+// The values shown in the boxes are maroon, whatever their background.
+constexpr Rgb kBoxText{128, 0, 0};
 
 // The fixed value of a colour role; none for Idle, which the window resolves.
 constexpr std::optional<Rgb> fixedRgb(Colour colour) {

@@ -27,7 +27,8 @@ Ui::TForm1* setUp(QWidget* form) {
 }
 
 // The display labels the engine reaches by name, each with the accessible name of what it shows,
-// as the window first shows them: the listing's lines in white, the boxes idle.
+// as the window first shows them: the listing's lines in white, their black text the listing
+// panel's; the boxes idle, their values maroon.
 std::map<std::string, LabelView, std::less<>> displayLabels(QWidget* form) {
     std::map<std::string, LabelView, std::less<>> found;
     for (const demo::DisplayElement& element : demo::displayElements()) {
@@ -37,6 +38,14 @@ std::map<std::string, LabelView, std::less<>> displayLabels(QWidget* form) {
         }
         label->setAccessibleName(QString::fromStdString(element.accessibleName));
         const bool line = element.kind == demo::ElementKind::Line;
+        if (!line) {
+            QPalette palette = label->palette();
+            const QColor maroon(demo::kBoxText.r, demo::kBoxText.g, demo::kBoxText.b);
+            for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                palette.setColor(group, QPalette::WindowText, maroon);
+            }
+            label->setPalette(palette);
+        }
         LabelView view(label, line ? LabelView::Kind::Line : LabelView::Kind::Box);
         if (line) {
             view.setCaption(std::string(demo::listingLine(element.number)));

@@ -225,6 +225,16 @@ private slots:
         QCOMPARE(l->palette().color(enabled ? QPalette::Active : QPalette::Disabled,
                                     QPalette::WindowText),
                  text);
+        // And drawn in it: the cores of the glyphs have the colour itself.
+        const QImage drawn =
+            r.form->grab(QRect(l->mapTo(r.form.get(), QPoint(0, 0)), l->size())).toImage();
+        int inTextColour = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                inTextColour += drawn.pixelColor(x, y) == text ? 1 : 0;
+            }
+        }
+        QVERIFY2(inTextColour > 0, qPrintable(name + " shows no pixel in its text colour"));
         QCOMPARE(l->autoFillBackground(), opaque);
         QCOMPARE(int(l->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)),
                  alignment);
@@ -258,6 +268,8 @@ private slots:
         QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         QCOMPARE(memo->palette().color(QPalette::Base), kCream);
+        QCOMPARE(r.form->grab().toImage().pixelColor(memo->mapTo(r.form.get(), QPoint(200, 150))),
+                 kCream);
         QCOMPARE(memo->font().pixelSize(), 27);
         QVERIFY(memo->font().bold());
         QCOMPARE(memo->frameShadow(), QFrame::Sunken);
