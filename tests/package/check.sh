@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks what a desktop installs: the .deb that cpack builds (files, version, dependencies), the
 # desktop entry and metainfo validators, the icons, and the Windows resource script compiled with
-# windres. Usage: check.sh BUILD_DIR SOURCE_DIR
+# windres. Usage: check.sh BUILD_DIR SOURCE_DIR; ctest sets ARRAYDEMO_VERSION, the project's.
 set -u
+version=${ARRAYDEMO_VERSION:?the project version, which ctest sets}
 build=${1:?usage: check.sh BUILD_DIR SOURCE_DIR}
 source=${2:?usage: check.sh BUILD_DIR SOURCE_DIR}
 work=$(mktemp -d)
@@ -19,10 +20,25 @@ check "metainfo validates with no note, pedantic ones included" bash -c "! grep 
 size=$(file "$source/docs/screenshot.png" | sed -n 's/.*PNG image data, \([0-9]*\) x \([0-9]*\),.*/width="\1" height="\2"/p')
 check "metainfo screenshot: a caption and the size of docs/screenshot.png" bash -c \
     "grep -q '<caption>.' '$build/app/$id.metainfo.xml' && grep -q '<image type=\"source\" $size>https://' '$build/app/$id.metainfo.xml'"
-check "metainfo release is the project version" grep -q '<release version="1.0.0.0"' "$build/app/$id.metainfo.xml"
+# A distributor's build without a web address: no home page, no screenshot, and still valid.
+if cmake -S "$source" -B "$work/no-address" -DARRAYDEMO_WEB_ADDRESS= -DBUILD_TESTING=OFF \
+    >"$work/no-address.log" 2>&1; then
+    appstreamcli validate --pedantic --no-net "$work/no-address/app/$id.metainfo.xml" \
+        >"$work/appstream-no-address.txt" 2>&1
+    check "without a web address the metainfo validates with no note" bash -c \
+        "! grep -q '^[EWIP]: ' '$work/appstream-no-address.txt'"
+    check "  and names no home page and no screenshot" bash -c \
+        "! grep -q -e '<url' -e '<screenshot' '$work/no-address/app/$id.metainfo.xml'"
+else
+    check "a build without a web address configures" false
+    tail -n 20 "$work/no-address.log" | sed 's/^/      /'
+fi
+check "metainfo release is the project version" grep -q "<release version=\"$version\"" "$build/app/$id.metainfo.xml"
 
 (cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1)
-deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1)
+debs=("$work"/package/*.deb)
+deb=${debs[0]}
+[ -e "$deb" ] || deb=""
 check "cpack builds a .deb" test -n "$deb"
 if [ -n "$deb" ]; then
     dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
@@ -41,7 +57,7 @@ if [ -n "$deb" ]; then
     check "the package depends on the font that gives Tahoma" bash -c "dpkg-deb -f '$deb' Depends | grep -q 'fonts-wine'"
     check "and recommends the fallback face's" bash -c "dpkg-deb -f '$deb' Recommends | grep -q 'fonts-dejavu-extra'"
     check "and the Wayland platform plugin's, for sessions without XWayland" bash -c "dpkg-deb -f '$deb' Recommends | grep -q 'qt6-wayland'"
-    check "package version 1.0.0.0" test "$(dpkg-deb -f "$deb" Version)" = 1.0.0.0
+    check "package version $version" test "$(dpkg-deb -f "$deb" Version)" = "$version"
     check "dependencies computed from the binary" bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
     mkdir -p "$work/root"
     dpkg-deb -x "$deb" "$work/root"
@@ -62,8 +78,8 @@ check "windres compiles the resource script" \
     x86_64-w64-mingw32-windres --preprocessor=cpp -O coff "$build/app/windows/arraydemo.rc" -o "$work/arraydemo.res.o"
 if [ -f "$work/arraydemo.res.o" ]; then
     strings -el "$work/arraydemo.res.o" >"$work/strings"
-    check "file and product version 1.0.0.0" bash -c \
-        "grep -A1 -x FileVersion '$work/strings' | grep -qx 1.0.0.0 && grep -A1 -x ProductVersion '$work/strings' | grep -qx 1.0.0.0"
+    check "file and product version $version" bash -c \
+        "grep -A1 -x FileVersion '$work/strings' | grep -qxF '$version' && grep -A1 -x ProductVersion '$work/strings' | grep -qxF '$version'"
     check "no other version strings" test "$(grep -c 'Version' "$work/strings")" = 2
     check "the manifest asks for common controls 6 and asInvoker" bash -c \
         "strings '$work/arraydemo.res.o' | grep -q 'Microsoft.Windows.Common-Controls' && strings '$work/arraydemo.res.o' | grep -q 'level=\"asInvoker\"'"
