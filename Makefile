@@ -1,97 +1,110 @@
-# make run: install what is missing, build, start the window.
-# make test: the same, then every test, in the normal build and in a sanitizer build.
+# make run: install what is missing, build the program, start the window.
+# make test: install what is missing, build everything, then every test: in the normal build, in
+# a sanitizer build, and the page in the browsers.
 # make windows: the Windows program, cross-built; make windows-installer: its setup program;
 # make test-windows: the tests of both under Wine.
 # make web: the page, build-web/arraydemo.html; make test-web: its tests in Chromium and Firefox.
-BUILD ?= build
-SANITIZE_BUILD ?= build-asan
-BENCH_BUILD ?= build-release
-WINDOWS_BUILD ?= build-windows
-WEB_BUILD ?= build-web
-TYPE ?= RelWithDebInfo
+#
+# Each build is a preset of CMakePresets.json (default, sanitize, release, windows, web), so that
+# cmake --preset NAME, cmake --build --preset NAME and ctest --preset NAME do the same by hand.
+# Packages are checked once per make run, whatever the targets.
 JOBS ?= $(shell nproc)
-# WERROR=ON turns compiler warnings into errors, as .ci/run does.
+# WERROR=ON turns compiler warnings into errors, as .ci/run does; the presets read it.
 WERROR ?= OFF
+export ARRAYDEMO_WERROR = $(WERROR)
 SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
+# Every shell script, the sourced ones included (.shellcheckrc: sources are found from each
+# script's folder).
+SCRIPTS = $(shell git ls-files --cached --others --exclude-standard '*.sh') .ci/run
+NPM_CI = cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 
-.PHONY: deps configure build run test test-quick test-sanitize bench package windows windows-installer test-windows bench-windows web run-web test-web bench-web format format-check clean
+.PHONY: deps deps-windows deps-web configure window build run test test-quick test-sanitize \
+	sanitize bench bench-native package windows windows-installer test-windows bench-windows web run-web \
+	test-web bench-web format format-check shellcheck clean
 
 deps:
 	@bash scripts/setup.sh
+deps-windows:
+	@bash scripts/setup.sh windows
+deps-web:
+	@bash scripts/setup.sh web
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE) -DARRAYDEMO_WERROR=$(WERROR)
+	cmake --preset default
+
+# The program alone: what make run needs.
+window: configure
+	cmake --build --preset window -j$(JOBS)
 
 build: configure
-	cmake --build $(BUILD) -j$(JOBS)
+	cmake --build --preset default -j$(JOBS)
 
-run: build
-	$(BUILD)/app/arraydemo
+run: window
+	build/app/arraydemo
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure
-	$(MAKE) --no-print-directory test-sanitize
-	$(MAKE) --no-print-directory test-web
+test: build sanitize web
+	ctest --preset default
+	ctest --preset sanitize
+	$(NPM_CI)
+	ctest --preset web
 
-# The suites that take seconds: engine, screen, layout, window, timer, error report. The rest
-# (end-to-end, Wayland, storm, memcheck, AT-SPI, package) carries the label slow.
+# The suites that take seconds (label quick); the rest carries the label slow.
 test-quick: build
-	ctest --test-dir $(BUILD) --output-on-failure -L quick
+	ctest --preset quick
 
 # AddressSanitizer and UndefinedBehaviorSanitizer over every test.
-test-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DARRAYDEMO_SANITIZE=ON \
-	    -DARRAYDEMO_WERROR=$(WERROR)
-	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure
+sanitize: deps
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j$(JOBS)
+
+test-sanitize: sanitize
+	ctest --preset sanitize
 
 # A .deb of the program in build/.
 package: build
-	cd $(BUILD) && cpack -G DEB
+	cd build && cpack -G DEB
 
-# Start-up, memory, step latency, idle cost and cadence against a bare Qt window.
-bench: deps
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DARRAYDEMO_BENCH=ON -DBUILD_TESTING=OFF
-	cmake --build $(BENCH_BUILD) -j$(JOBS)
-	bash bench/run.sh $(BENCH_BUILD)
-	$(MAKE) --no-print-directory bench-web
+# Start-up, memory, step latency, idle cost and cadence against a bare Qt window, and the page's.
+bench: bench-native bench-web
+
+bench-native: deps
+	cmake --preset release
+	cmake --build --preset release -j$(JOBS)
+	bash bench/run.sh build-release
 
 # A self-contained build-windows/arraydemo.exe. The first build on a machine builds a static
 # Qt for MinGW from Debian's source into ~/.cache/arraydemo (about 25 minutes on two cores).
-windows: build
-	@bash scripts/setup.sh windows
-	bash scripts/windows.sh $(WINDOWS_BUILD) $(BUILD) -DARRAYDEMO_WERROR=$(WERROR)
+windows: build deps-windows
+	bash scripts/windows.sh
 
 # build-windows/arraydemo-<version>-setup.exe around that same arraydemo.exe, with NSIS.
 windows-installer: windows
-	cmake --build $(WINDOWS_BUILD) --target installer
+	cmake --build --preset windows --target installer
 
 test-windows: windows-installer
-	bash scripts/test-windows.sh $(WINDOWS_BUILD)
+	bash scripts/test-windows.sh
 
 # Size, start-up, memory and the timer of the Windows build, under Wine.
-bench-windows: build
-	@bash scripts/setup.sh windows
-	bash scripts/windows.sh $(WINDOWS_BUILD) $(BUILD) -DARRAYDEMO_BENCH=ON
-	bash bench/windows.sh $(WINDOWS_BUILD)
+bench-windows: build deps-windows
+	bash scripts/windows.sh -DARRAYDEMO_BENCH=ON
+	bash bench/windows.sh build-windows
 
 # The page in one file, build-web/arraydemo.html, with the engine as WebAssembly inside.
-web: build
-	@bash scripts/setup.sh web
-	bash scripts/web.sh $(WEB_BUILD) $(BUILD) -DARRAYDEMO_WERROR=$(WERROR)
+web: build deps-web
+	bash scripts/web.sh
 
 run-web: web
-	xdg-open $(WEB_BUILD)/arraydemo.html
+	xdg-open build-web/arraydemo.html
 
 # The page in Chromium and Firefox; puppeteer-core comes from npm as web/package-lock.json pins it.
 test-web: web
-	cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
-	ctest --test-dir $(WEB_BUILD) --output-on-failure
+	$(NPM_CI)
+	ctest --preset web
 
 # The page's weight, its time to ready and a step's time, in headless Chromium.
 bench-web: web
-	cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
-	bash bench/web.sh $(WEB_BUILD)/arraydemo.html
+	$(NPM_CI)
+	bash bench/web.sh build-web/arraydemo.html
 
 format: deps
 	@clang-format -i $(SOURCES)
@@ -99,5 +112,8 @@ format: deps
 format-check: deps
 	@clang-format --dry-run -Werror $(SOURCES) && echo "clang-format: $(words $(SOURCES)) files clean"
 
+shellcheck: deps
+	@shellcheck $(SCRIPTS) && echo "shellcheck: $(words $(SCRIPTS)) scripts clean"
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)
+	rm -rf build build-asan build-release build-windows build-web

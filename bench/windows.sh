@@ -27,7 +27,7 @@ median() { # probe field
     awk -v p="$1" -v f="$2" '$1 == p { print $f }' "$work/startup" | sort -n |
         awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
-read -r _ ticks interval late_median late_worst late_last <<<"$timer"
+read -r _ ticks interval late_median late_worst _ <<<"$timer"
 printf '%-36s %s\n' "measure (Wine $(wine --version 2>/dev/null), $runs runs)" "arraydemo.exe"
 printf '%-36s %.1f MiB (%d bytes), goal <= 16 MiB\n' "size, stripped" "$(echo "$size / 1048576" | bc -l)" "$size"
 printf '%-36s %.1f ms (baseline %.1f ms)\n' "start-up to first frame, median" "$(median startup_arraydemo 2)" "$(median startup_baseline 2)"

@@ -90,7 +90,7 @@ log "configuring (a few minutes)"
 if ! (cd "$build" && "$src/configure" -prefix "$prefix" "${options[@]}" -- \
     -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake) >"$configure_log" 2>&1; then
+    -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake") >"$configure_log" 2>&1; then
     log "configure failed; the end of its log:"
     grep -n -i -E 'error|not found|fatal' "$configure_log" | tail -n 20 >&2 || true
     tail -n 30 "$configure_log" >&2

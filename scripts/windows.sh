@@ -1,22 +1,15 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows program, build-windows/arraydemo.exe, with the static Qt that
-# qt-mingw.sh builds once per machine, and its Windows test suites.
-# Usage: windows.sh WINDOWS_BUILD_DIR HOST_BUILD_DIR [CMAKE_OPTION...]
+# Cross-builds the Windows program, build-windows/arraydemo.exe, and its Windows test suites (the
+# windows preset), with the static Qt that qt-mingw.sh builds once per machine and the host tools
+# of the default build. Usage: windows.sh [CMAKE_OPTION...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:?usage: windows.sh WINDOWS_BUILD_DIR HOST_BUILD_DIR}
-host=${2:?usage: windows.sh WINDOWS_BUILD_DIR HOST_BUILD_DIR}
-shift 2
+cd "$root"
 
-qt=$(bash "$root/scripts/qt-mingw.sh")
-cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_PREFIX_PATH="$qt" \
-    -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine.sh" \
-    -DARRAYDEMO_HOST_ICON_TOOL="$(cd "$host" && pwd)/app/arraydemo-icons" "$@"
-cmake --build "$build" -j"${JOBS:-$(nproc)}"
-exe=$build/arraydemo.exe
+ARRAYDEMO_QT_MINGW=$(bash scripts/qt-mingw.sh)
+ARRAYDEMO_QT_HOST_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
+export ARRAYDEMO_QT_MINGW ARRAYDEMO_QT_HOST_CMAKE_DIR
+cmake --preset windows "$@"
+cmake --build --preset windows -j"${JOBS:-$(nproc)}"
+exe=build-windows/arraydemo.exe
 echo "$exe: $(stat -c %s "$exe") bytes"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the Windows build under Wine. start_wine starts an X display of
 # its own (xvfb.sh) and makes a Wine prefix in the folder given, whose default desktop is a
 # virtual one of 1280 x 1024, so that Wine draws the window frames itself as Windows does, and a

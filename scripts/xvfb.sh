@@ -1,6 +1,7 @@
+# shellcheck shell=bash
 # Sourced by the scripts that need an X display of their own. start_xvfb picks a free display
-# number, starts Xvfb there at 96 dpi with one screen (1280x1024 unless given), exports DISPLAY,
-# and sets XVFB_PID once the server answers; start_xorg does the same with Xorg and a
+# number, starts Xvfb there at 96 dpi with one 1280x1024 screen (start_xvfb_at: of the size
+# given), exports DISPLAY, and sets XVFB_PID once the server answers; start_xorg does the same with Xorg and a
 # configuration of the caller's (dummy screens, say) and sets XORG_PID; start_openbox starts a
 # window manager on the display and sets WM_PID once it manages the screen.
 free_display() {
@@ -25,19 +26,25 @@ await_display() {
     return 1
 }
 
-start_xvfb() { # [WIDTHxHEIGHT]
+start_xvfb() {
+    start_xvfb_at 1280x1024
+}
+
+start_xvfb_at() { # WIDTHxHEIGHT
     local display
     display=$(free_display) || return 1
     # -noreset: by default the server resets when its last client leaves, and the probe below is
     # that client; a window manager that connects during the reset finds no display.
-    Xvfb "$display" -screen 0 "${1:-1280x1024}x24" -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
+    Xvfb "$display" -screen 0 "${1}x24" -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
+    # shellcheck disable=SC2034 # for the caller
     XVFB_PID=$!
     export DISPLAY=$display
     await_display
 }
 
 # Makes the display's one screen two RandR monitors side by side, as a laptop's (1280 x 1024)
-# with an extended projector's (1024 x 768) at its right, tops aligned. After start_xvfb 2304x1024.
+# with an extended projector's (1024 x 768) at its right, tops aligned. After start_xvfb_at
+# 2304x1024.
 laptop_and_projector() {
     xrandr --setmonitor laptop 1280/339x1024/271+0+0 screen >/dev/null &&
         xrandr --setmonitor projector 1024/271x768/203+1280+0 none >/dev/null
@@ -49,6 +56,7 @@ start_xorg() { # configuration file, log file
     # The server itself, not the wrapper that admits console users only.
     /usr/lib/xorg/Xorg "$display" -config "$1" -logfile "$2" -dpi 96 -nolisten tcp -noreset \
         >/dev/null 2>&1 &
+    # shellcheck disable=SC2034 # for the caller
     XORG_PID=$!
     export DISPLAY=$display
     await_display
@@ -57,6 +65,7 @@ start_xorg() { # configuration file, log file
 start_openbox() { # the file for its log
     local _
     openbox >"$1" 2>&1 &
+    # shellcheck disable=SC2034 # for the caller
     WM_PID=$!
     for _ in $(seq 1 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0

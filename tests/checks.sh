@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the shell test scripts: named checks, counted, and the closing line ctest shows.
 passed=0
 failed=0

@@ -77,7 +77,7 @@ check_desktop() { # name, desktop width, height, bare left, bare top
 
 # --- Two monitors ------------------------------------------------------------------------------
 # As desktops have them now: RandR monitors on one X screen, each a screen of its own to Qt.
-if start_xvfb 2304x1024; then
+if start_xvfb_at 2304x1024; then
     server_pid=$XVFB_PID
     laptop_and_projector
     check "two monitors through RandR: the laptop's and the projector's" equal \
@@ -106,7 +106,7 @@ else
 fi
 
 # --- A desktop smaller than the window ---------------------------------------------------------
-if start_xvfb 800x600; then
+if start_xvfb_at 800x600; then
     server_pid=$XVFB_PID
     # Wider than the desktop: at its left edge; the height fits, centred: 300 - 562 / 2 = 19.
     check_desktop "800 x 600" 800 600 0 19

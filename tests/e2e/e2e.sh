@@ -140,8 +140,7 @@ clipboard >"$work/copied.txt"
 check "Ctrl+C copies the listing byte for byte" cmp -s "$work/copied.txt" "$work/listing.txt"
 check "the listing is 289 characters" equal "$(iconv -f UTF-8 -t UTF-16LE "$work/copied.txt" | wc -c)" "578"
 printf 'something else' | xclip -i -selection clipboard 2>/dev/null
-# shellcheck disable=SC2046
-click $memo_at
+click "$memo_at"
 key ctrl+c
 clipboard >"$work/copied.txt"
 check "Ctrl+C copies the listing after a click into the screen" cmp -s "$work/copied.txt" "$work/listing.txt"
@@ -152,8 +151,7 @@ check "Ctrl+Shift+C and AltGr+C copy nothing" equal "$(clipboard)" "something el
 
 # --- A complete manual run ---------------------------------------------------------------------
 shot
-# shellcheck disable=SC2046
-idle=$(pixel $(cell_at 1))
+idle=$(pixel "$(cell_at 1)")
 check "at start no line is highlighted" equal "$(highlighted)" 0
 check "the idle colour is none of the marks" bash -c "[ '$idle' != '$yellow' ] && [ '$idle' != '$orange' ] && [ '$idle' != '$white' ]"
 key ISO_Level3_Shift+F5
@@ -166,11 +164,9 @@ check "F5: line 6 highlighted" equal "$(highlighted)" 6
 key F8 F8
 shot
 check "step 2: line 8 highlighted" equal "$(highlighted)" 8
-# shellcheck disable=SC2046
-check "step 2: m[1] just written, yellow" equal "$(pixel $(cell_at 1))" "$yellow"
-# shellcheck disable=SC2046
-check "step 2: m[2] idle" equal "$(pixel $(cell_at 2))" "$idle"
-check "step 2: x idle" equal "$(pixel $xx_at)" "$idle"
+check "step 2: m[1] just written, yellow" equal "$(pixel "$(cell_at 1)")" "$yellow"
+check "step 2: m[2] idle" equal "$(pixel "$(cell_at 2)")" "$idle"
+check "step 2: x idle" equal "$(pixel "$xx_at")" "$idle"
 key shift+F8
 key ctrl+F8
 key ISO_Level3_Shift+F8
@@ -178,41 +174,37 @@ shot
 check "Shift+F8, Ctrl+F8 and AltGr+F8 leave the run where it is" equal "$(highlighted)" 8
 key F8
 shot
-check "step 3: x just written, yellow" equal "$(pixel $xx_at)" "$yellow"
+check "step 3: x just written, yellow" equal "$(pixel "$xx_at")" "$yellow"
 for _ in $(seq 1 10); do key F8; done # to call 13, step 5 with x = 1
 shot
 check "step 5: line 10 highlighted" equal "$(highlighted)" 10
-# shellcheck disable=SC2046
-check "step 5: m[1] just read, light orange" equal "$(pixel $(cell_at 1))" "$orange"
+check "step 5: m[1] just read, light orange" equal "$(pixel "$(cell_at 1)")" "$orange"
 for _ in $(seq 1 13); do key F8; done # to call 26, step 10 with x = 1
 shot
 check "step 10: line 14 highlighted" equal "$(highlighted)" 14
-check "step 10: sum just written, yellow" equal "$(pixel $sum_at)" "$yellow"
+check "step 10: sum just written, yellow" equal "$(pixel "$sum_at")" "$yellow"
 for _ in $(seq 1 10); do key F8; done # to call 36, step 12
 shot
 check "step 12: line 15 highlighted" equal "$(highlighted)" 15
-check "step 12: sum just read, light orange" equal "$(pixel $sum_at)" "$orange"
+check "step 12: sum just read, light orange" equal "$(pixel "$sum_at")" "$orange"
 key F8
 shot
 check "after the run no line is highlighted" equal "$(highlighted)" 0
 all_idle=yes
 for i in 1 2 3 4 5; do
-    # shellcheck disable=SC2046
-    [ "$(pixel $(cell_at "$i"))" = "$idle" ] || all_idle=no
+    [ "$(pixel "$(cell_at "$i")")" = "$idle" ] || all_idle=no
 done
-[ "$(pixel $xx_at)" = "$idle" ] || all_idle=no
-[ "$(pixel $sum_at)" = "$idle" ] || all_idle=no
+[ "$(pixel "$xx_at")" = "$idle" ] || all_idle=no
+[ "$(pixel "$sum_at")" = "$idle" ] || all_idle=no
 check "after the run every box is idle" equal "$all_idle" yes
 
 # --- Pause in the middle -----------------------------------------------------------------------
 key F5
 key F8 # step 1: line 7
-# shellcheck disable=SC2046
-click $(button_at 346 81)
+click "$(button_at 346 81)"
 # Step 2 comes a second later; Pause right after it leaves most of a second before the next tick.
 check "Pause switches to automatic stepping" await_line 8
-# shellcheck disable=SC2046
-click $(button_at 346 81)
+click "$(button_at 346 81)"
 sleep 1.6
 shot
 check "Pause again stops the ticks" equal "$(highlighted)" 8
@@ -254,7 +246,7 @@ key F7
 sleep 2.2
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 key alt+F4
-await_end
+await_end 50
 check "closing through the manager ends the program with status 0" equal "$ended" 0
 
 # --- Losing the display in the middle of an automatic run --------------------------------------

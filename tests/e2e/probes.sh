@@ -1,16 +1,21 @@
+# shellcheck shell=bash
 # Sourced by the end-to-end scripts of both builds: the window's title, probe points from its
-# layout, and key events, clicks and pixel reads of its client area. Needs $work, and $client_x, $client_y: where the
-# client area stands on the X screen.
+# layout, and key events, clicks and pixel reads of its client area. Needs $work, and $client_x,
+# $client_y: where the client area stands on the X screen. A point is "x y", one word or two.
 
+# shellcheck disable=SC2034 # the title is for the scripts that source this file
 title='Ввод и вывод одномерного массива, сумма элементов массива'
 
 # A screenshot of the window's client area, kept as raw RGB for quick probes.
 shot() {
-    import -window root -crop "811x562+${client_x}+${client_y}" +repage -depth 8 "rgb:$work/client.rgb"
+    import -window root -crop "811x562+${client_x:?}+${client_y:?}" +repage -depth 8 \
+        "rgb:${work:?}/client.rgb"
 }
 # The colour at a point of the client area in the last shot, as "r,g,b".
-pixel() {
-    od -An -tu1 -j $((($2 * 811 + $1) * 3)) -N3 "$work/client.rgb" | awk '{print $1 "," $2 "," $3}'
+pixel() { # point
+    local x y
+    read -r x y <<<"$*"
+    od -An -tu1 -j $(((y * 811 + x) * 3)) -N3 "$work/client.rgb" | awk '{print $1 "," $2 "," $3}'
 }
 # Ends the given processes (empty arguments are skipped) and waits for each.
 stop_processes() {
@@ -21,13 +26,13 @@ stop_processes() {
         fi
     done
 }
-# Waits up to $1 tenths of a second (50 unless given) for the program, $app_pid, to end and sets
+# Waits up to $1 tenths of a second for the program, $app_pid, to end and sets
 # ended to its exit status, or to "running". Never in a command substitution: only this shell
 # can wait for its own child.
-await_end() {
+await_end() { # tenths of a second
     local _
     ended=running
-    for _ in $(seq 1 "${1:-50}"); do
+    for _ in $(seq 1 "$1"); do
         if ! kill -0 "$app_pid" 2>/dev/null; then
             wait "$app_pid"
             ended=$?
@@ -39,25 +44,30 @@ await_end() {
 }
 # Real key events and clicks through the X server.
 key() { xdotool key --delay 30 "$@"; sleep 0.15; }
-click() { # client x, y
+click() { # point
+    local x y
+    read -r x y <<<"$*"
     # Without --sync, which waits for a motion that never comes when the pointer is there already.
-    xdotool mousemove $((client_x + $1)) $((client_y + $2))
+    xdotool mousemove $((client_x + x)) $((client_y + y))
     sleep 0.1
     xdotool click 1
     sleep 0.2
 }
 
-yellow=255,255,0
-white=255,255,255
-orange=255,194,128
-# Probe points, from the layout: the right margin of listing line n, the lower left of each box.
-tops=(0 -3 28 60 92 124 156 187 219 251 283 315 346 378 410 442 474)
+# shellcheck disable=SC2034 # the colours and probe points are for the scripts that source this file
+{
+    yellow=255,255,0
+    white=255,255,255
+    orange=255,194,128
+    # Probe points, from the layout: the right margin of listing line n, the lower left of each box.
+    tops=(0 -3 28 60 92 124 156 187 219 251 283 315 346 378 410 442 474)
+    cell_lefts=(0 6 92 179 265 352)
+    xx_at="$((360 + 6 + 4 + 4)) $((157 + 31 + 76))"
+    sum_at="$((360 + 97 + 4 + 4)) $((157 + 31 + 76))"
+    memo_at="$((360 + 1 + 1 + 200)) $((280 + 26 + 150))"
+}
 line_at() { echo "340 $((tops[$1] + 16))"; }
-cell_lefts=(0 6 92 179 265 352)
 cell_at() { echo "$((360 + 6 + cell_lefts[$1] + 4)) $((11 + 30 + 76))"; }
-xx_at="$((360 + 6 + 4 + 4)) $((157 + 31 + 76))"
-sum_at="$((360 + 97 + 4 + 4)) $((157 + 31 + 76))"
-memo_at="$((360 + 1 + 1 + 200)) $((280 + 26 + 150))"
 button_at() { # left, width of a button in the bar
     echo "$(($1 + $2 / 2)) $((509 + 6 + 21))"
 }

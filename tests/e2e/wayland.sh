@@ -87,8 +87,7 @@ manual_and_automatic_run() { # path name
     key F8 F8
     shot
     check "$1: two F8 later line 8 is highlighted" equal "$(highlighted)" 8
-    # shellcheck disable=SC2046
-    check "$1: m[1] just written, yellow" equal "$(pixel $(cell_at 1))" "$yellow"
+    check "$1: m[1] just written, yellow" equal "$(pixel "$(cell_at 1)")" "$yellow"
     key F6
     printf 'something else' | on_x xclip -i -selection clipboard 2>/dev/null
     sleep 0.5
@@ -200,7 +199,7 @@ check "native: and Weston has it normal again" bash -c \
     "grep -E 'xdg_toplevel@[0-9]+\.configure\(' '$work/wayland.log' | tail -n 1 | grep -q 'configure(0, 0, '"
 check "native: no protocol error" bash -c "! grep -q 'Protocol error' '$work/wayland.log'"
 click_at $((outer_x + outer_w - 17)) $((outer_y + 15))
-await_end
+await_end 50
 check "native: the close button ends the program with status 0" equal "$ended" 0
 
 summary wayland

@@ -66,9 +66,9 @@ centred() { # desktop width, height, outer width, height
 # No virtual desktop: Wine's windows are X windows there, and its monitors come from the X
 # server. Wine 8 reads them through RandR 1.4 outputs, of which Xvfb has one: the two RandR
 # monitors of a laptop and its projector are one Windows monitor of 2304 x 1024 to it. (Through
-# Xinerama, Wine 8 finds both heads but hands programs only the first; README, "On Windows".)
+# Xinerama, Wine 8 finds both heads but hands programs only the first; docs/windows.md.)
 restart_wine
-if start_xvfb 2304x1024 && laptop_and_projector; then
+if start_xvfb_at 2304x1024 && laptop_and_projector; then
     second_pid=$XVFB_PID
     wine reg delete "$explorer" /v Desktop /f >/dev/null 2>&1
     restart_wine

@@ -13,6 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 exe=${1:?usage: e2e.sh arraydemo.exe probe.exe [SCREENSHOT.png]}
 probe_exe=${2:?usage: e2e.sh arraydemo.exe probe.exe [SCREENSHOT.png]}
+version=${ARRAYDEMO_VERSION:?the project version, which ctest sets}
 screenshot=${3:-}
 : "${WINEPREFIX:?run through make test-windows}"
 work=$(mktemp -d)
@@ -52,11 +53,11 @@ start_app() {
 
 # --- The executable's resources ------------------------------------------------------------------
 probe version "$(winepath -w "$exe")" >"$work/version.txt"
-check "file version 1.0.0.0" grep -qx 'file-version 1.0.0.0' "$work/version.txt"
-check "product version 1.0.0.0" grep -qx 'product-version 1.0.0.0' "$work/version.txt"
-check "the version strings are FileVersion and ProductVersion 1.0.0.0, nothing else" equal \
+check "file version $version" grep -qxF "file-version $version" "$work/version.txt"
+check "product version $version" grep -qxF "product-version $version" "$work/version.txt"
+check "the version strings are FileVersion and ProductVersion $version, nothing else" equal \
     "$(grep '^string ' "$work/version.txt" | sort | tr '\n' ';')" \
-    'string FileVersion 1.0.0.0;string ProductVersion 1.0.0.0;'
+    "string FileVersion $version;string ProductVersion $version;"
 probe manifest "$(winepath -w "$exe")" >"$work/manifest.xml"
 check "the manifest asks for common controls 6" grep -q \
     'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' "$work/manifest.xml"
@@ -93,7 +94,7 @@ check "no maximise box" equal "$(value maximizebox)" 0
 check "no icon in the title bar" equal "$(value icon-small)$(value icon-big)" 00
 check "a task-bar button of its own" equal "$(value appwindow)$(value toolwindow)$(value owned)" 100
 
-# The window as Wine draws it, frame and all, kept for the README.
+# The window as Wine draws it, frame and all, kept for docs/windows.md.
 shot_file=${screenshot:-$work/window.png}
 import -window root -crop "${ow}x${oh}+$((client_x - (${cx:-0} - ox)))+$((client_y - (${cy:-0} - oy)))" \
     +repage "$shot_file"
@@ -109,7 +110,7 @@ check "the title bar shows one button" equal "$buttons" 1
 # The keyboard is German (start_wine). Windows hands AltGr to programs as Ctrl+Alt, which is
 # what these tests send for it. Wine 8 does not: it gives the X server's AltGr
 # (ISO_Level3_Shift) a virtual key of its own, VK_OEM_8, that sets no modifier, so that AltGr+F5
-# reaches every program as F5 (README, "On Windows").
+# reaches every program as F5 (docs/windows.md, "Keys and colours").
 check "the keyboard is German" bash -c "setxkbmap -query | grep -q '^layout: *de\$'"
 expected_listing >"$work/listing.txt"
 printf 'something else' | xclip -i -selection clipboard 2>/dev/null
@@ -127,8 +128,7 @@ check "the X side of the clipboard gets the same lines" cmp -s "$work/x-copied.t
 
 # --- A short manual run --------------------------------------------------------------------------
 shot
-# shellcheck disable=SC2046
-idle=$(pixel $(cell_at 1))
+idle=$(pixel "$(cell_at 1)")
 check "at start no line is highlighted" equal "$(highlighted)" 0
 # The colours the system names, not fixed ones: Wine's differ from Windows 10's.
 check "an idle box has the system's tool-tip background, $(value syscolor-infobk)" \
@@ -151,20 +151,16 @@ for keys in shift+F8 ctrl+F8 ctrl+alt+F8; do
     shot
     check "$keys leaves the run where it is" equal "$(highlighted)" 8
 done
-# shellcheck disable=SC2046
-check "m[1] just written, yellow" equal "$(pixel $(cell_at 1))" "$yellow"
-# shellcheck disable=SC2046
-check "m[2] idle" equal "$(pixel $(cell_at 2))" "$idle"
+check "m[1] just written, yellow" equal "$(pixel "$(cell_at 1)")" "$yellow"
+check "m[2] idle" equal "$(pixel "$(cell_at 2)")" "$idle"
 key F8
 shot
-check "x just written, yellow" equal "$(pixel $xx_at)" "$yellow"
+check "x just written, yellow" equal "$(pixel "$xx_at")" "$yellow"
 
 # --- Pause, and a few automatic ticks ------------------------------------------------------------
-# shellcheck disable=SC2046
-click $(button_at 346 81)
+click "$(button_at 346 81)"
 check "Pause switches to automatic stepping: a tick comes" await_line 8
-# shellcheck disable=SC2046
-click $(button_at 346 81)
+click "$(button_at 346 81)"
 sleep 1.6
 shot
 check "Pause again stops the ticks" equal "$(highlighted)" 8

@@ -16,6 +16,12 @@ setup=${1:?$usage}
 probe_exe=${2:?$usage}
 icon=${3:?$usage}
 exe=${4:?$usage}
+version=${ARRAYDEMO_VERSION:?the project version, which ctest sets}
+web_address=${ARRAYDEMO_WEB_ADDRESS-}
+major=${version%%.*}
+minor=${version#*.}
+minor=${minor%%.*}
+newer=${version%.*}.$((${version##*.} + 1))
 : "${WINEPREFIX:?run through make test-windows}"
 if [ ! -f "$setup" ]; then
     echo "installer: no $setup; make windows-installer builds it" >&2
@@ -76,13 +82,13 @@ await_window() { # title [gone]
 installed_files() { # windows folder
     local dir
     dir=$(unix "$1")
-    [ -d "$dir" ] && (cd "$dir" && ls -A | tr '\n' ' ')
+    [ -d "$dir" ] && find "$dir" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' '
 }
 
 # --- The setup program itself --------------------------------------------------------------------
 probe version "$(winepath -w "$setup")" >"$work/version.txt"
-check "setup: file version 1.0.0.0" grep -qx 'file-version 1.0.0.0' "$work/version.txt"
-check "setup: product version 1.0.0.0" grep -qx 'product-version 1.0.0.0' "$work/version.txt"
+check "setup: file version $version" grep -qxF "file-version $version" "$work/version.txt"
+check "setup: product version $version" grep -qxF "product-version $version" "$work/version.txt"
 check "setup: product name Array demo" grep -qx 'string ProductName Array demo' "$work/version.txt"
 check "setup: its icon is the application's, image for image" equal \
     "$(probe icons "$(winepath -w "$setup")" | tr '\n' ';')" \
@@ -98,7 +104,7 @@ pages() { # LANG; prints the title of the first page
     LOCPATH=$work/locale LANG=$1 wine "$setup" >>"$work/wine.log" 2>&1 &
     local pid=$! _ found=""
     for _ in $(seq 1 60); do
-        found=$(probe titles | grep -F 'Array demo 1.0.0.0' | head -n 1)
+        found=$(probe titles | grep -F "Array demo $version" | head -n 1)
         [ -n "$found" ] && break
         sleep 0.5
     done
@@ -109,8 +115,8 @@ pages() { # LANG; prints the title of the first page
     timeout 60 wineserver -w
 }
 check "pages in Russian where the system is Russian" equal "$(pages ru_RU.UTF-8)" \
-    'Установка Array demo 1.0.0.0'
-check "pages in English elsewhere" equal "$(pages C.UTF-8)" 'Array demo 1.0.0.0 Setup'
+    "Установка Array demo $version"
+check "pages in English elsewhere" equal "$(pages C.UTF-8)" "Array demo $version Setup"
 
 snapshot before
 check "nothing of it is there before" equal "$(grep -ci arraydemo "$work/before.keys")" 0
@@ -131,17 +137,19 @@ while read -r name expected; do
     check "uninstall entry: $name" equal "$(reg_value "$name")" "$expected"
 done <<EOF
 DisplayName Array demo
-DisplayVersion 1.0.0.0
+DisplayVersion $version
 Publisher arraydemo developers
 DisplayIcon $default_dir\\arraydemo.exe,0
 InstallLocation $default_dir
 UninstallString "$default_dir\\uninstall.exe"
 QuietUninstallString "$default_dir\\uninstall.exe" /S
-VersionMajor 0x1
-VersionMinor 0x0
+VersionMajor $(printf '0x%x' "$major")
+VersionMinor $(printf '0x%x' "$minor")
 NoModify 0x1
 NoRepair 0x1
 EOF
+# The project's web address where the build has one, as the package and the metainfo name it.
+check "uninstall entry: URLInfoAbout" equal "$(reg_value URLInfoAbout)" "$web_address"
 estimated=$(($(reg_value EstimatedSize)))
 check "uninstall entry: EstimatedSize, in KB, that of the files ($size_kb)" \
     test "$estimated" -ge "$size_kb" -a "$estimated" -le $((size_kb + 2))
@@ -175,14 +183,14 @@ check "one Start-menu shortcut still" equal \
 
 wine reg add "$key" /v DisplayVersion /d 0.9.0.0 /f >/dev/null 2>&1
 check "over an older version: status 0" equal "$(status_of "$setup" /S)" 0
-check "which it replaces: version 1.0.0.0" equal "$(reg_value DisplayVersion)" 1.0.0.0
+check "which it replaces: version $version" equal "$(reg_value DisplayVersion)" "$version"
 
-wine reg add "$key" /v DisplayVersion /d 1.0.0.1 /f >/dev/null 2>&1
+wine reg add "$key" /v DisplayVersion /d "$newer" /f >/dev/null 2>&1
 touch -r "$(unix "$default_dir")/arraydemo.exe" "$work/before.exe"
 check "over a newer version it stops with status 3" equal "$(status_of "$setup" /S)" 3
 check "and leaves it alone" test ! "$(unix "$default_dir")/arraydemo.exe" -nt "$work/before.exe"
-check "its version stays" equal "$(reg_value DisplayVersion)" 1.0.0.1
-wine reg add "$key" /v DisplayVersion /d 1.0.0.0 /f >/dev/null 2>&1
+check "its version stays" equal "$(reg_value DisplayVersion)" "$newer"
+wine reg add "$key" /v DisplayVersion /d "$version" /f >/dev/null 2>&1
 
 # --- Another folder, and the desktop shortcut ----------------------------------------------------
 lab='C:\Program Files\Array demo lab'
