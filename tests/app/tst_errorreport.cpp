@@ -9,14 +9,17 @@
 #include <QMessageBox>
 #include <QTimer>
 
+using modes::Mode;
+
 namespace {
 
-QString enabledButtons(const QWidget& form) {
-    QString s;
-    for (const char* b : {"bbStart", "bbNext", "bbStop", "bbAuto", "bbPauseAuto"}) {
-        s += form.findChild<QWidget*>(b)->isEnabled() ? '1' : '0';
-    }
-    return s;
+// The run control's mode as the window's five buttons show it.
+Mode modeOf(const QWidget& form) {
+    const auto on = [&form](const char* name) {
+        return form.findChild<QWidget*>(name)->isEnabled();
+    };
+    return modes::shownBy(on("bbStart"), on("bbNext"), on("bbStop"), on("bbAuto"),
+                          on("bbPauseAuto"));
 }
 
 // Runs check on the modal box once it is open, then presses its OK button.
@@ -107,16 +110,14 @@ private slots:
     void failuresAreReported_data() {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("buttons"); // enabled states afterwards
-        QTest::newRow("clipboard cannot be opened") << "cannot open"
-                                                    << "Cannot open clipboard: Access is denied."
-                                                    << "10010";
+        QTest::addColumn<Mode>("mode"); // as the buttons show it afterwards
+        QTest::newRow("clipboard cannot be opened")
+            << "cannot open"
+            << "Cannot open clipboard: Access is denied." << Mode::Idle;
         QTest::newRow("clipboard refuses the text") << "refuses"
-                                                    << "Out of system resources."
-                                                    << "10010";
+                                                    << "Out of system resources." << Mode::Idle;
         QTest::newRow("timer cannot start") << "timer"
-                                            << "Not enough timers available."
-                                            << "00101";
+                                            << "Not enough timers available." << Mode::Automatic;
     }
 
     // Each failure shows the box with the application's title and the message's text; the
@@ -124,7 +125,7 @@ private slots:
     void failuresAreReported() {
         QFETCH(QString, failure);
         QFETCH(QString, text);
-        QFETCH(QString, buttons);
+        QFETCH(Mode, mode);
         FakeClipboard cannotOpen(FakeClipboard::Failure::CannotOpen);
         FakeClipboard refuses(FakeClipboard::Failure::RefusesText);
         FakeTimer timer;
@@ -152,14 +153,14 @@ private slots:
             QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
         }
         QCOMPARE(boxes, 1);
-        QCOMPARE(enabledButtons(form), buttons);
+        QCOMPARE(modeOf(form), mode);
         QCOMPARE(form.engine().nextStep(), failure == "timer" ? 1 : 0);
 
         // The program goes on: a run can be stopped, or started, as usual.
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(&form, failure == "timer" ? Qt::Key_F6 : Qt::Key_F5);
-        QCOMPARE(enabledButtons(form), QString(failure == "timer" ? "10010" : "01101"));
+        QCOMPARE(modeOf(form), failure == "timer" ? Mode::Idle : Mode::Manual);
     }
 
     // The copy fails during an automatic run: the box shows the failure, the ticks go on being

@@ -5,6 +5,7 @@
 
 #include "doubles.h"
 #include "engine.h"
+#include "modes.h"
 
 #include <string>
 
@@ -26,7 +27,40 @@ using doubles::FakeLabel;
 using doubles::FakeTimer;
 using doubles::RecordingRandom;
 
-enum class Mode { Idle, Manual, Automatic, None };
+using modes::Mode;
+
+// Everything that can reach the engine: the buttons' clicks, the timer's tick, the window's keys.
+enum class Event { Start, Next, Stop, Auto, Pause, Tick, F5, F6, F7, F8, CtrlC, Count };
+
+// Delivers an event to the handler the window gives it to.
+inline void deliver(demo::Engine& engine, Event e) {
+    switch (e) {
+    case Event::Start:
+        return engine.bbStartClick();
+    case Event::Next:
+        return engine.bbNextClick();
+    case Event::Stop:
+        return engine.bbStopClick();
+    case Event::Auto:
+        return engine.bbAutoClick();
+    case Event::Pause:
+        return engine.bbPauseAutoClick();
+    case Event::Tick:
+        return engine.Timer1Timer();
+    case Event::F5:
+        return engine.aStartExecute();
+    case Event::F6:
+        return engine.AStopExecute();
+    case Event::F7:
+        return engine.aAutoExecute();
+    case Event::F8:
+        return engine.aNextExecute();
+    case Event::CtrlC:
+        return engine.ACopyCodeExecute();
+    case Event::Count:
+        return;
+    }
+}
 
 // The window as the engine sees it, freshly created: FormCreate has run.
 struct Rig : doubles::FakeControls {
@@ -60,19 +94,13 @@ struct Rig : doubles::FakeControls {
 
     // The run control's mode as the buttons, Auto and the timer show it.
     Mode mode() const {
-        const bool a = engine.isAuto();
-        const bool t = Timer1.on;
-        if (bbStart.enabled && !bbNext.enabled && !bbStop.enabled && bbAuto.enabled &&
-            !bbPauseAuto.enabled && !a && !t) {
-            return Mode::Idle;
-        }
-        if (!bbStart.enabled && bbNext.enabled && bbStop.enabled && !bbAuto.enabled &&
-            bbPauseAuto.enabled && !a && !t) {
-            return Mode::Manual;
-        }
-        if (!bbStart.enabled && !bbNext.enabled && bbStop.enabled && !bbAuto.enabled &&
-            bbPauseAuto.enabled && a && t) {
-            return Mode::Automatic;
+        const Mode shown = modes::shownBy(bbStart.enabled, bbNext.enabled, bbStop.enabled,
+                                          bbAuto.enabled, bbPauseAuto.enabled);
+        const bool automatic = engine.isAuto() && Timer1.on;
+        const bool manual = !engine.isAuto() && !Timer1.on;
+        if ((shown == Mode::Automatic && automatic) ||
+            ((shown == Mode::Idle || shown == Mode::Manual) && manual)) {
+            return shown;
         }
         return Mode::None;
     }
@@ -106,3 +134,5 @@ struct Rig : doubles::FakeControls {
 };
 
 } // namespace rig
+
+Q_DECLARE_METATYPE(rig::Event)

@@ -8,11 +8,10 @@
 
 #include <random>
 
+using rig::Event;
 using rig::Mode;
 
 namespace {
-
-enum class Event { Start, Next, Stop, Auto, Pause, Tick, F5, F6, F7, F8, CtrlC, Count };
 
 struct Model {
     Mode mode = Mode::Idle;
@@ -81,35 +80,6 @@ bool possible(const rig::Rig& r, Event e) {
         return r.Timer1.on;
     default:
         return true;
-    }
-}
-
-void deliver(demo::Engine& engine, Event e) {
-    switch (e) {
-    case Event::Start:
-        return engine.bbStartClick();
-    case Event::Next:
-        return engine.bbNextClick();
-    case Event::Stop:
-        return engine.bbStopClick();
-    case Event::Auto:
-        return engine.bbAutoClick();
-    case Event::Pause:
-        return engine.bbPauseAutoClick();
-    case Event::Tick:
-        return engine.Timer1Timer();
-    case Event::F5:
-        return engine.aStartExecute();
-    case Event::F6:
-        return engine.AStopExecute();
-    case Event::F7:
-        return engine.aAutoExecute();
-    case Event::F8:
-        return engine.aNextExecute();
-    case Event::CtrlC:
-        return engine.ACopyCodeExecute();
-    case Event::Count:
-        return;
     }
 }
 

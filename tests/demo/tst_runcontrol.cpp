@@ -1,33 +1,15 @@
 // The run control: every command in every mode, the key conditions, Pause, the copy of the
 // listing, and what a failing clipboard or timer leaves behind.
 
+#include "facts.h"
 #include "rig.h"
 
 #include <QtTest>
 
+using rig::Event;
 using rig::Mode;
 
-Q_DECLARE_METATYPE(rig::Mode)
-
 namespace {
-
-// The listing as the clipboard must receive it, line by line.
-const char* const kExpectedListing = "program lab1;\r\n"
-                                     "var\r\n"
-                                     "  m: array[1..5] of integer;\r\n"
-                                     "  x, sum: integer;\r\n"
-                                     "begin\r\n"
-                                     "  randomize;\r\n"
-                                     "  for x := 1 to 5 do \r\n"
-                                     "    m[x] := random(4)+2;\r\n"
-                                     "  for x := 1 to 5 do \r\n"
-                                     "    write(m[x]:5);\r\n"
-                                     "  writeln;\r\n"
-                                     "  sum := 0;\r\n"
-                                     "  for x := 1 to 5 do\r\n"
-                                     "    sum := sum + m[x];\r\n"
-                                     "  writeln('Сумма = ', sum);\r\n"
-                                     "end.\r\n";
 
 // Brings a fresh rig into a mode, three steps into the run (NextStep 2) for the two runs.
 void enter(rig::Rig& r, Mode mode) {
@@ -41,35 +23,6 @@ void enter(rig::Rig& r, Mode mode) {
         for (int i = 0; i < 3; ++i) {
             r.engine.Timer1Timer();
         }
-    }
-}
-
-void perform(rig::Rig& r, const QString& command) {
-    demo::Engine& e = r.engine;
-    if (command == "Start") {
-        e.bbStartClick();
-    } else if (command == "Next") {
-        e.bbNextClick();
-    } else if (command == "Stop") {
-        e.bbStopClick();
-    } else if (command == "Auto") {
-        e.bbAutoClick();
-    } else if (command == "Pause") {
-        e.bbPauseAutoClick();
-    } else if (command == "tick") {
-        e.Timer1Timer();
-    } else if (command == "F5") {
-        e.aStartExecute();
-    } else if (command == "F8") {
-        e.aNextExecute();
-    } else if (command == "F6") {
-        e.AStopExecute();
-    } else if (command == "F7") {
-        e.aAutoExecute();
-    } else if (command == "Ctrl+C") {
-        e.ACopyCodeExecute();
-    } else {
-        QFAIL(qPrintable("unknown command " + command));
     }
 }
 
@@ -96,40 +49,40 @@ private slots:
 
     void commandInMode_data() {
         QTest::addColumn<Mode>("from");
-        QTest::addColumn<QString>("command");
+        QTest::addColumn<Event>("command");
         QTest::addColumn<Mode>("to");
         QTest::addColumn<int>("next");
         QTest::addColumn<bool>("unchanged");
 
         const Mode I = Mode::Idle, M = Mode::Manual, A = Mode::Automatic;
-        QTest::newRow("idle Start") << I << "Start" << M << 1 << false;
-        QTest::newRow("idle Auto") << I << "Auto" << A << 1 << false;
-        QTest::newRow("idle F5") << I << "F5" << M << 1 << false;
-        QTest::newRow("idle F7") << I << "F7" << A << 1 << false;
-        QTest::newRow("idle F8") << I << "F8" << I << 0 << true;
-        QTest::newRow("idle F6") << I << "F6" << I << 0 << true;
-        QTest::newRow("idle Ctrl+C") << I << "Ctrl+C" << I << 0 << true;
-        QTest::newRow("manual Next") << M << "Next" << M << 3 << false;
-        QTest::newRow("manual F8") << M << "F8" << M << 3 << false;
-        QTest::newRow("manual Pause") << M << "Pause" << A << 2 << false;
-        QTest::newRow("manual Stop") << M << "Stop" << I << 0 << false;
-        QTest::newRow("manual F6") << M << "F6" << I << 0 << false;
-        QTest::newRow("manual F5") << M << "F5" << M << 2 << true;
-        QTest::newRow("manual F7") << M << "F7" << M << 2 << true;
-        QTest::newRow("manual Ctrl+C") << M << "Ctrl+C" << M << 2 << true;
-        QTest::newRow("automatic tick") << A << "tick" << A << 3 << false;
-        QTest::newRow("automatic Pause") << A << "Pause" << M << 2 << false;
-        QTest::newRow("automatic Stop") << A << "Stop" << I << 0 << false;
-        QTest::newRow("automatic F6") << A << "F6" << I << 0 << false;
-        QTest::newRow("automatic F5") << A << "F5" << A << 2 << true;
-        QTest::newRow("automatic F7") << A << "F7" << A << 2 << true;
-        QTest::newRow("automatic F8") << A << "F8" << A << 2 << true;
-        QTest::newRow("automatic Ctrl+C") << A << "Ctrl+C" << A << 2 << true;
+        QTest::newRow("idle Start") << I << Event::Start << M << 1 << false;
+        QTest::newRow("idle Auto") << I << Event::Auto << A << 1 << false;
+        QTest::newRow("idle F5") << I << Event::F5 << M << 1 << false;
+        QTest::newRow("idle F7") << I << Event::F7 << A << 1 << false;
+        QTest::newRow("idle F8") << I << Event::F8 << I << 0 << true;
+        QTest::newRow("idle F6") << I << Event::F6 << I << 0 << true;
+        QTest::newRow("idle Ctrl+C") << I << Event::CtrlC << I << 0 << true;
+        QTest::newRow("manual Next") << M << Event::Next << M << 3 << false;
+        QTest::newRow("manual F8") << M << Event::F8 << M << 3 << false;
+        QTest::newRow("manual Pause") << M << Event::Pause << A << 2 << false;
+        QTest::newRow("manual Stop") << M << Event::Stop << I << 0 << false;
+        QTest::newRow("manual F6") << M << Event::F6 << I << 0 << false;
+        QTest::newRow("manual F5") << M << Event::F5 << M << 2 << true;
+        QTest::newRow("manual F7") << M << Event::F7 << M << 2 << true;
+        QTest::newRow("manual Ctrl+C") << M << Event::CtrlC << M << 2 << true;
+        QTest::newRow("automatic tick") << A << Event::Tick << A << 3 << false;
+        QTest::newRow("automatic Pause") << A << Event::Pause << M << 2 << false;
+        QTest::newRow("automatic Stop") << A << Event::Stop << I << 0 << false;
+        QTest::newRow("automatic F6") << A << Event::F6 << I << 0 << false;
+        QTest::newRow("automatic F5") << A << Event::F5 << A << 2 << true;
+        QTest::newRow("automatic F7") << A << Event::F7 << A << 2 << true;
+        QTest::newRow("automatic F8") << A << Event::F8 << A << 2 << true;
+        QTest::newRow("automatic Ctrl+C") << A << Event::CtrlC << A << 2 << true;
     }
 
     void commandInMode() {
         QFETCH(Mode, from);
-        QFETCH(QString, command);
+        QFETCH(Event, command);
         QFETCH(Mode, to);
         QFETCH(int, next);
         QFETCH(bool, unchanged);
@@ -138,7 +91,7 @@ private slots:
         QCOMPARE(r.mode(), from);
         const std::string before = r.snapshot();
         const int freshStarts = r.Timer1.freshStarts;
-        perform(r, command);
+        rig::deliver(r.engine, command);
         QCOMPARE(r.mode(), to);
         QCOMPARE(r.engine.nextStep(), next);
         if (unchanged) {
@@ -193,7 +146,7 @@ private slots:
         const std::string before = r.snapshot();
         r.engine.ACopyCodeExecute();
         const std::string& copied = r.clipboard.text;
-        QCOMPARE(copied, std::string(kExpectedListing));
+        QCOMPARE(QByteArray::fromStdString(copied), facts::listingText());
         QCOMPARE(codePoints(copied), 289);
         const QStringList lines = QString::fromStdString(copied).split("\r\n");
         QCOMPARE(lines.size(), 17); // sixteen lines, each ended by CR LF
@@ -241,28 +194,29 @@ private slots:
 
     void timerThatCannotStart_data() {
         QTest::addColumn<Mode>("from");
-        QTest::addColumn<QString>("command");
+        QTest::addColumn<Event>("command");
         QTest::addColumn<int>("next");
         QTest::addColumn<int>("line");
         QTest::addColumn<int>("afterNext");
-        QTest::newRow("Auto") << Mode::Idle << "Auto" << 1 << 6 << 2;
-        QTest::newRow("Pause from a manual run") << Mode::Manual << "Pause" << 2 << 7 << 3;
-        QTest::newRow("a step in an automatic run") << Mode::Automatic << "tick" << 3 << 8 << 2;
+        QTest::newRow("Auto") << Mode::Idle << Event::Auto << 1 << 6 << 2;
+        QTest::newRow("Pause from a manual run") << Mode::Manual << Event::Pause << 2 << 7 << 3;
+        QTest::newRow("a step in an automatic run")
+            << Mode::Automatic << Event::Tick << 3 << 8 << 2;
     }
 
     // The command's other effects stand, the run stands still, and Pause or Stop release it.
     void timerThatCannotStart() {
         QFETCH(Mode, from);
-        QFETCH(QString, command);
+        QFETCH(Event, command);
         QFETCH(int, next);
         QFETCH(int, line);
         QFETCH(int, afterNext);
-        for (const char* release : {"Pause", "Stop"}) {
+        for (const Event release : {Event::Pause, Event::Stop}) {
             rig::Rig r;
             enter(r, from);
             r.Timer1.failToStart = true;
             try {
-                perform(r, command);
+                rig::deliver(r.engine, command);
                 QFAIL("the failure does not reach the caller");
             } catch (const demo::ToolkitError& error) {
                 QCOMPARE(QString::fromUtf8(error.what()), QString("Not enough timers available"));
@@ -272,8 +226,8 @@ private slots:
             QCOMPARE(r.highlighted(), line);
 
             r.Timer1.failToStart = false;
-            perform(r, release);
-            QCOMPARE(r.mode(), QString(release) == "Pause" ? Mode::Manual : Mode::Idle);
+            rig::deliver(r.engine, release);
+            QCOMPARE(r.mode(), release == Event::Pause ? Mode::Manual : Mode::Idle);
             if (r.mode() == Mode::Manual) {
                 r.engine.aNextExecute();
                 QCOMPARE(r.engine.nextStep(), afterNext);

@@ -46,9 +46,10 @@ place() { # framed: yes or no
         done
     fi
     sleep 0.5 # settled where it centred itself
-    local x y w h fl fr ft fb
-    read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4}
-        /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')
+    local info x y w h fl fr ft fb
+    info=$(xwininfo -id "$window")
+    read -r x y <<<"$(origin_of <<<"$info")"
+    IFS=x read -r w h <<<"$(size_of <<<"$info")"
     read -r fl fr ft fb <<<"$extents"
     outer_x=$((x - fl)) outer_y=$((y - ft)) outer_w=$((w + fl + fr)) outer_h=$((h + ft + fb))
 }
@@ -66,7 +67,7 @@ check_desktop() { # name, desktop width, height, bare left, bare top
     start_openbox "$work/openbox.log"
     wm_pid=$WM_PID
     place yes
-    check "$name, openbox: framed" test "${outer_w:-0}" -gt 811
+    check "$name, openbox: framed" test "${outer_w:-0}" -gt "$client_width"
     left=$((width / 2 - ${outer_w:-0} / 2))
     top=$((height / 2 - ${outer_h:-0} / 2))
     check "$name, openbox: the outer frame at $((left < 0 ? 0 : left)),$((top < 0 ? 0 : top))" \

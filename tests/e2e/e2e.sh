@@ -64,8 +64,7 @@ start_app() {
     sleep 0.5 # settled
     xdotool windowactivate --sync "$window" >/dev/null 2>&1
     xdotool windowfocus --sync "$window" >/dev/null 2>&1
-    read -r client_x client_y < <(xwininfo -id "$window" |
-        awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+    read -r client_x client_y < <(xwininfo -id "$window" | origin_of)
 }
 
 clipboard() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
@@ -94,14 +93,14 @@ check "Qt's own platform choice still works without a display" equal \
 start_app
 check "the window appears" test -n "$window"
 check "title" equal "$(xdotool getwindowname "$window")" "$title"
-size=$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
-check "client size 811 x 562" equal "$size" "811x562"
+size=$(xwininfo -id "$window" | size_of)
+check "client size $client_size" equal "$size" "$client_size"
 
 fl=0 fr=0 ft=0 fb=0
 read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //; s/,//gp')
 check "framed by openbox" test -n "$framed"
-outer_w=$((811 + fl + fr))
-outer_h=$((562 + ft + fb))
+outer_w=$((client_width + fl + fr))
+outer_h=$((client_height + ft + fb))
 check "centred by its outer size, left" equal "$((client_x - fl))" "$((1280 / 2 - outer_w / 2))"
 check "centred by its outer size, top" equal "$((client_y - ft))" "$((1024 / 2 - outer_h / 2))"
 
@@ -130,8 +129,8 @@ for action in _NET_WM_ACTION_MINIMIZE _NET_WM_ACTION_FULLSCREEN; do
 done
 xdotool windowsize "$window" 1000 700
 sleep 0.3
-size=$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
-check "a resize request leaves it 811 x 562" equal "$size" "811x562"
+size=$(xwininfo -id "$window" | size_of)
+check "a resize request leaves it $client_size" equal "$size" "$client_size"
 
 # --- Copying the listing -----------------------------------------------------------------------
 expected_listing >"$work/listing.txt"

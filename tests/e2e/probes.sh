@@ -8,14 +8,25 @@ title='Ввод и вывод одномерного массива, сумма 
 
 # A screenshot of the window's client area, kept as raw RGB for quick probes.
 shot() {
-    import -window root -crop "811x562+${client_x:?}+${client_y:?}" +repage -depth 8 \
+    import -window root -crop "$client_size+${client_x:?}+${client_y:?}" +repage -depth 8 \
         "rgb:${work:?}/client.rgb"
 }
 # The colour at a point of the client area in the last shot, as "r,g,b".
 pixel() { # point
     local x y
     read -r x y <<<"$*"
-    od -An -tu1 -j $(((y * 811 + x) * 3)) -N3 "$work/client.rgb" | awk '{print $1 "," $2 "," $3}'
+    od -An -tu1 -j $(((y * client_width + x) * 3)) -N3 "$work/client.rgb" | awk '{print $1 "," $2 "," $3}'
+}
+# From xwininfo's report on standard input: the window's origin on the X screen, as "x y", and
+# its size, as "WIDTHxHEIGHT".
+origin_of() { awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
+size_of() { awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
+# The buttons along one row of a title bar, from an image of that row on standard input (any
+# format ImageMagick reads): the runs of pixels that differ from the row's first, the bar's own.
+title_bar_buttons() {
+    convert - -depth 8 txt:- | awk 'NR == 2 { bar = $3 }
+        NR > 1 { if ($3 != bar) { if (!inside) runs++; inside = 1 } else inside = 0 }
+        END { print runs + 0 }'
 }
 # Ends the given processes (empty arguments are skipped) and waits for each.
 stop_processes() {
@@ -56,6 +67,10 @@ click() { # point
 
 # shellcheck disable=SC2034 # the colours and probe points are for the scripts that source this file
 {
+    # The client area at 96 dpi.
+    client_width=811
+    client_height=562
+    client_size=${client_width}x${client_height}
     yellow=255,255,0
     white=255,255,255
     orange=255,194,128
@@ -79,7 +94,7 @@ highlighted() {
     for n in $(seq 1 16); do
         rows="$rows $((tops[n] + 16))"
     done
-    convert -size 811x562 -depth 8 "rgb:$work/client.rgb" -crop 1x562+340+0 +repage \
+    convert -size "$client_size" -depth 8 "rgb:$work/client.rgb" -crop "1x$client_height+340+0" +repage \
         "rgb:$work/column.rgb"
     od -An -tu1 -v -w3 "$work/column.rgb" | awk -v rows="$rows" '
         BEGIN { n = split(rows, want, " "); for (i = 1; i <= n; i++) line[want[i] + 1] = i }
@@ -105,9 +120,7 @@ await_line() {
     return 1
 }
 
+# The listing as the clipboard receives it: tests/listing.txt, the one the suites also carry.
 expected_listing() {
-    printf '%s\r\n' 'program lab1;' 'var' '  m: array[1..5] of integer;' '  x, sum: integer;' \
-        'begin' '  randomize;' '  for x := 1 to 5 do ' '    m[x] := random(4)+2;' \
-        '  for x := 1 to 5 do ' '    write(m[x]:5);' '  writeln;' '  sum := 0;' \
-        '  for x := 1 to 5 do' '    sum := sum + m[x];' "  writeln('Сумма = ', sum);" 'end.'
+    cat "$(dirname "${BASH_SOURCE[0]}")/../listing.txt"
 }

@@ -114,17 +114,16 @@ sleep 0.5
 check "default: the window is an X window on XWayland" test -n "$window"
 check "default: title" equal "$(on_x xdotool getwindowname "$window" 2>/dev/null)" "$title"
 on_x xwininfo -id "$window" >"$work/xwininfo" 2>&1
-size=$(awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}' "$work/xwininfo")
-check "default: client size 811 x 562" equal "$size" "811x562"
+size=$(size_of <"$work/xwininfo")
+check "default: client size $client_size" equal "$size" "$client_size"
 on_x xprop -id "$window" WM_NORMAL_HINTS >"$work/hints" 2>&1
-check "default: fixed at 811 x 562 (minimum and maximum)" bash -c \
-    "grep -q 'minimum size: 811 by 562' '$work/hints' && grep -q 'maximum size: 811 by 562' '$work/hints'"
+check "default: fixed at $client_size (minimum and maximum)" bash -c \
+    "grep -q 'minimum size: $client_width by $client_height' '$work/hints' && grep -q 'maximum size: $client_width by $client_height' '$work/hints'"
 # Weston publishes no frame extents, so the program centres its client area and Weston puts the
 # corner of its frame there.
-check "default: it asks for the centred position" grep -q "location: $((640 - 811 / 2)), $((512 - 562 / 2))" "$work/hints"
-read -r client_x client_y < <(awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}' "$work/xwininfo")
-read -r frame_x frame_y < <(on_x xwininfo -id "$(on_x xwininfo -id "$window" -tree | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')" |
-    awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+check "default: it asks for the centred position" grep -q "location: $((640 - client_width / 2)), $((512 - client_height / 2))" "$work/hints"
+read -r client_x client_y < <(origin_of <"$work/xwininfo")
+read -r frame_x frame_y < <(on_x xwininfo -id "$(on_x xwininfo -id "$window" -tree | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')" | origin_of)
 echo "      client area at $client_x,$client_y, Weston's frame window at $frame_x,$frame_y"
 read -r _ functions decorations _ < <(on_x xprop -id "$window" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
 check "default: it asks for no minimise or maximise function" equal "$((functions & 0x18))" "0"
@@ -137,14 +136,13 @@ check "default: it asks for no minimise or maximise button" equal "$((decoration
 # are buttons; a minimise and a maximise button would add two.
 no_allowed_actions() { ! on_x xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q ' = '; }
 check "default: Weston publishes no allowed actions" no_allowed_actions
-buttons=$(import -window root -crop "120x1+$((client_x + 811 - 120))+$((client_y - 14))" +repage \
-    -depth 8 txt:- | awk 'NR == 2 { bar = $3 } NR > 1 { if ($3 != bar) { if (!inside) runs++; inside = 1 } else inside = 0 }
-        END { print runs + 0 }')
+buttons=$(import -window root -crop "120x1+$((client_x + client_width - 120))+$((client_y - 14))" \
+    +repage png:- | title_bar_buttons)
 check "default: Weston's title bar shows one button" equal "$buttons" 1
 on_x xdotool windowsize "$window" 1000 700
 sleep 0.3
-size=$(on_x xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
-check "default: a resize request leaves it 811 x 562" equal "$size" "811x562"
+size=$(on_x xwininfo -id "$window" | size_of)
+check "default: a resize request leaves it $client_size" equal "$size" "$client_size"
 manual_and_automatic_run default
 kill "$app_pid" 2>/dev/null
 wait "$app_pid" 2>/dev/null
@@ -179,8 +177,8 @@ read -r outer_w outer_h outer_x outer_y <<<"$placed"
 check "native: the window appears, 817 x 595 with Qt's title bar" equal "${outer_w}x${outer_h}" "817x595"
 check "native: on the Wayland platform" grep -q 'xdg_wm_base' "$work/wayland.log"
 check "native: titled" grep -qF "set_title(\"$title\")" "$work/wayland.log"
-check "native: fixed at 811 x 562 (minimum and maximum)" bash -c \
-    "grep -q 'set_min_size(811, 562)' '$work/wayland.log' && grep -q 'set_max_size(811, 562)' '$work/wayland.log'"
+check "native: fixed at $client_size (minimum and maximum)" bash -c \
+    "grep -q 'set_min_size($client_width, $client_height)' '$work/wayland.log' && grep -q 'set_max_size($client_width, $client_height)' '$work/wayland.log'"
 # Qt's title bar is 30 px high and its other borders 3 px.
 client_x=$((outer_x + 3))
 client_y=$((outer_y + 30))

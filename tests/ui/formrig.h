@@ -5,6 +5,7 @@
 // take the desktop's place.
 
 #include "doubles.h"
+#include "modes.h"
 #include "random.h"
 #include "tform1.h"
 
@@ -49,6 +50,13 @@ struct FormRig {
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
         QWidget* target = QApplication::focusWidget();
         QTest::keyClick(target != nullptr ? target : form.get(), k, modifiers);
+    }
+
+    // The run control's mode as the five buttons show it.
+    modes::Mode mode() const {
+        const auto on = [this](const char* name) { return button(name)->isEnabled(); };
+        return modes::shownBy(on("bbStart"), on("bbNext"), on("bbStop"), on("bbAuto"),
+                              on("bbPauseAuto"));
     }
 
     QColor background(const char* name) const {

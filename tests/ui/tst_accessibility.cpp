@@ -1,6 +1,8 @@
 // What a screen reader finds through Qt's accessibility interface: a name for every display
 // element, descriptions that follow what the learner sees, and the buttons' keys.
 
+#include "colours.h"
+#include "facts.h"
 #include "formrig.h"
 
 #include <QAccessible>
@@ -151,9 +153,9 @@ private slots:
                 const QColor shown = window.pixelColor(corner);
                 const bool line = name.startsWith("code");
                 QString state;
-                if (shown == QColor(255, 255, 0)) {
+                if (shown == facts::kYellow) {
                     state = line ? ", текущий оператор" : ", записано";
-                } else if (shown == QColor(255, 194, 128)) {
+                } else if (shown == facts::kLightOrange) {
                     state = ", прочитано";
                 }
                 const QString caption = line ? label->text().trimmed() : label->text();

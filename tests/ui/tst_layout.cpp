@@ -1,6 +1,8 @@
 // The window's layout: every element's parent, geometry, font, colours and enabled state as the
 // layout tables give them.
 
+#include "colours.h"
+#include "facts.h"
 #include "fonts.h"
 #include "formrig.h"
 
@@ -13,11 +15,11 @@
 
 namespace {
 
-const QColor kWhite(255, 255, 255);
-const QColor kBlack(0, 0, 0);
-const QColor kSilver(192, 192, 192);
-const QColor kMaroon(128, 0, 0);
-const QColor kCream(255, 251, 240);
+using facts::kBlack;
+using facts::kCream;
+using facts::kMaroon;
+using facts::kSilver;
+using facts::kWhite;
 
 QColor idle() {
     return QToolTip::palette().color(QPalette::Inactive, QPalette::ToolTipBase);
@@ -36,9 +38,9 @@ private slots:
         FormRig r;
         QCOMPARE(r.form->windowTitle(),
                  QString("Ввод и вывод одномерного массива, сумма элементов массива"));
-        QCOMPARE(r.form->size(), QSize(811, 562));
-        QCOMPARE(r.form->minimumSize(), QSize(811, 562));
-        QCOMPARE(r.form->maximumSize(), QSize(811, 562));
+        QCOMPARE(r.form->size(), facts::kClientSize);
+        QCOMPARE(r.form->minimumSize(), facts::kClientSize);
+        QCOMPARE(r.form->maximumSize(), facts::kClientSize);
         const Qt::WindowFlags flags = r.form->windowFlags();
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
@@ -58,7 +60,7 @@ private slots:
         QTest::newRow("Panel2") << "Panel2"
                                 << "TForm1" << QRect(360, 0, 451, 509);
         QTest::newRow("Panel6") << "Panel6"
-                                << "TForm1" << QRect(0, 509, 811, 53);
+                                << "TForm1" << QRect(0, 509, facts::kClientSize.width(), 53);
         QTest::newRow("Panel3") << "Panel3"
                                 << "Panel2" << QRect(6, 11, 439, 143);
         QTest::newRow("Panel4") << "Panel4"
@@ -165,26 +167,11 @@ private slots:
 
         const int leftTop = Qt::AlignLeft | Qt::AlignTop;
         const int centreTop = Qt::AlignHCenter | Qt::AlignTop;
-        const char* listing[] = {"program lab1;",
-                                 "var",
-                                 "  m: array[1..5] of integer;",
-                                 "  x, sum: integer;",
-                                 "begin",
-                                 "  randomize;",
-                                 "  for x := 1 to 5 do ",
-                                 "    m[x] := random(4)+2;",
-                                 "  for x := 1 to 5 do ",
-                                 "    write(m[x]:5);",
-                                 "  writeln;",
-                                 "  sum := 0;",
-                                 "  for x := 1 to 5 do",
-                                 "    sum := sum + m[x];",
-                                 "  writeln('Сумма = ', sum);",
-                                 "end."};
+        const QStringList listing = facts::listingLines();
         for (int n = 1; n <= 16; ++n) {
             const QString name = QString("code%1").arg(n);
-            QTest::newRow(qPrintable(name)) << name << QString::fromUtf8(listing[n - 1]) << 24
-                                            << true << kBlack << true << leftTop << true;
+            QTest::newRow(qPrintable(name))
+                << name << listing[n - 1] << 24 << true << kBlack << true << leftTop << true;
         }
         for (const char* box : {"m1", "m2", "m3", "m4", "m5", "xx", "lSum"}) {
             QTest::newRow(box) << box << "?!" << 64 << false << kMaroon << true << centreTop

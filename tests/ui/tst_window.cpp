@@ -1,6 +1,8 @@
 // The window at work: looks after chosen steps, focus and tab order, the keyboard commands as
 // real key events, the copy to the clipboard, toolkit failures, the timer, and rendering.
 
+#include "colours.h"
+#include "facts.h"
 #include "formrig.h"
 #include "intervaltimer.h"
 #include "pictures.h"
@@ -21,20 +23,14 @@
 
 namespace {
 
-const QColor kYellow(255, 255, 0);
-const QColor kWhite(255, 255, 255);
-const QColor kLightOrange(255, 194, 128);
+using facts::kLightOrange;
+using facts::kWhite;
+using facts::kYellow;
+using modes::Mode;
 
 QColor idle() {
     return QToolTip::palette().color(QPalette::Inactive, QPalette::ToolTipBase);
 }
-
-const char* const kListing = "program lab1;\r\nvar\r\n  m: array[1..5] of integer;\r\n"
-                             "  x, sum: integer;\r\nbegin\r\n  randomize;\r\n"
-                             "  for x := 1 to 5 do \r\n    m[x] := random(4)+2;\r\n"
-                             "  for x := 1 to 5 do \r\n    write(m[x]:5);\r\n  writeln;\r\n"
-                             "  sum := 0;\r\n  for x := 1 to 5 do\r\n    sum := sum + m[x];\r\n"
-                             "  writeln('Сумма = ', sum);\r\nend.\r\n";
 
 // The clipboard's text as the system holds it. Qt's Windows clipboard turns the CR LF of text
 // that another program (or the Win32 API) put there into LF.
@@ -69,14 +65,6 @@ int highlighted(const FormRig& r) {
         }
     }
     return found;
-}
-
-QString enabledButtons(const FormRig& r) {
-    QString s;
-    for (const char* b : {"bbStart", "bbNext", "bbStop", "bbAuto", "bbPauseAuto"}) {
-        s += r.button(b)->isEnabled() ? '1' : '0';
-    }
-    return s;
 }
 
 // Counts the keys that reach a widget.
@@ -182,7 +170,7 @@ private slots:
         }
         QCOMPARE(lines[1], QString("Сумма = %1").arg(total));
         QCOMPARE(lines[2], QString("Программа закончена..."));
-        QCOMPARE(enabledButtons(r), QString("10010"));
+        QCOMPARE(r.mode(), Mode::Idle);
     }
 
     void stopRightAfterStartLeavesAnEmptyLine() {
@@ -235,47 +223,51 @@ private slots:
         QTest::addColumn<bool>("running"); // a manual run at step 1, or idle
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::addColumn<QString>("buttons"); // enabled states after the key
+        QTest::addColumn<Mode>("mode"); // as the buttons show it after the key
         QTest::addColumn<int>("line");
 
         const int none = Qt::NoModifier;
-        QTest::newRow("idle F5 starts") << false << int(Qt::Key_F5) << none << "01101" << 6;
+        QTest::newRow("idle F5 starts") << false << int(Qt::Key_F5) << none << Mode::Manual << 6;
         QTest::newRow("idle F7 runs automatically")
-            << false << int(Qt::Key_F7) << none << "00101" << 6;
-        QTest::newRow("idle F8 does nothing") << false << int(Qt::Key_F8) << none << "10010" << 0;
-        QTest::newRow("idle F6 does nothing") << false << int(Qt::Key_F6) << none << "10010" << 0;
+            << false << int(Qt::Key_F7) << none << Mode::Automatic << 6;
+        QTest::newRow("idle F8 does nothing")
+            << false << int(Qt::Key_F8) << none << Mode::Idle << 0;
+        QTest::newRow("idle F6 does nothing")
+            << false << int(Qt::Key_F6) << none << Mode::Idle << 0;
         QTest::newRow("idle Shift+F5")
-            << false << int(Qt::Key_F5) << int(Qt::ShiftModifier) << "10010" << 0;
+            << false << int(Qt::Key_F5) << int(Qt::ShiftModifier) << Mode::Idle << 0;
         QTest::newRow("idle Ctrl+F5")
-            << false << int(Qt::Key_F5) << int(Qt::ControlModifier) << "10010" << 0;
+            << false << int(Qt::Key_F5) << int(Qt::ControlModifier) << Mode::Idle << 0;
         QTest::newRow("idle Alt+F7")
-            << false << int(Qt::Key_F7) << int(Qt::AltModifier) << "10010" << 0;
+            << false << int(Qt::Key_F7) << int(Qt::AltModifier) << Mode::Idle << 0;
         QTest::newRow("idle AltGr+F5")
-            << false << int(Qt::Key_F5) << int(Qt::GroupSwitchModifier) << "10010" << 0;
-        QTest::newRow("run F8 steps") << true << int(Qt::Key_F8) << none << "01101" << 7;
+            << false << int(Qt::Key_F5) << int(Qt::GroupSwitchModifier) << Mode::Idle << 0;
+        QTest::newRow("run F8 steps") << true << int(Qt::Key_F8) << none << Mode::Manual << 7;
         QTest::newRow("run Shift+F8")
-            << true << int(Qt::Key_F8) << int(Qt::ShiftModifier) << "01101" << 6;
+            << true << int(Qt::Key_F8) << int(Qt::ShiftModifier) << Mode::Manual << 6;
         QTest::newRow("run Ctrl+F8")
-            << true << int(Qt::Key_F8) << int(Qt::ControlModifier) << "01101" << 6;
+            << true << int(Qt::Key_F8) << int(Qt::ControlModifier) << Mode::Manual << 6;
         QTest::newRow("run AltGr+F8")
-            << true << int(Qt::Key_F8) << int(Qt::GroupSwitchModifier) << "01101" << 6;
-        QTest::newRow("run F5 does nothing") << true << int(Qt::Key_F5) << none << "01101" << 6;
-        QTest::newRow("run F7 does nothing") << true << int(Qt::Key_F7) << none << "01101" << 6;
-        QTest::newRow("run F6 stops") << true << int(Qt::Key_F6) << none << "10010" << 0;
+            << true << int(Qt::Key_F8) << int(Qt::GroupSwitchModifier) << Mode::Manual << 6;
+        QTest::newRow("run F5 does nothing")
+            << true << int(Qt::Key_F5) << none << Mode::Manual << 6;
+        QTest::newRow("run F7 does nothing")
+            << true << int(Qt::Key_F7) << none << Mode::Manual << 6;
+        QTest::newRow("run F6 stops") << true << int(Qt::Key_F6) << none << Mode::Idle << 0;
     }
 
     void keys() {
         QFETCH(bool, running);
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        QFETCH(QString, buttons);
+        QFETCH(Mode, mode);
         QFETCH(int, line);
         FormRig r;
         if (running) {
             r.key(Qt::Key_F5);
         }
         r.key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(enabledButtons(r), buttons);
+        QCOMPARE(r.mode(), mode);
         QCOMPARE(highlighted(r), line);
     }
 
@@ -314,7 +306,7 @@ private slots:
         r.memo()->selectAll();
         QVERIFY(r.memo()->textCursor().hasSelection());
         r.key(Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(clipboardText(), QString::fromUtf8(kListing));
+        QCOMPARE(clipboardText(), QString::fromUtf8(facts::listingText()));
         QCOMPARE(clipboardText().size(), 289);
         QCOMPARE(r.reports, QStringList());
         QCOMPARE(highlighted(r), 9); // nothing else changed
@@ -334,7 +326,7 @@ private slots:
         r.key(Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(r.reports, QStringList{"Cannot open clipboard: Access is denied."});
         QCOMPARE(r.reportedOver, r.form.get());
-        QCOMPARE(enabledButtons(r), QString("10010"));
+        QCOMPARE(r.mode(), Mode::Idle);
     }
 
     // A fault of the program itself is not passed off as the desktop's: no report, and the
@@ -358,11 +350,11 @@ private slots:
         FormRig r(nullptr, &timer);
         QTest::mouseClick(r.button("bbAuto"), Qt::LeftButton);
         QCOMPARE(r.reports, QStringList{"Not enough timers available"});
-        QCOMPARE(enabledButtons(r), QString("00101"));
+        QCOMPARE(r.mode(), Mode::Automatic);
         QCOMPARE(highlighted(r), 6);
         QVERIFY(timer.isOn());
         QTest::mouseClick(r.button("bbPauseAuto"), Qt::LeftButton);
-        QCOMPARE(enabledButtons(r), QString("01101"));
+        QCOMPARE(r.mode(), Mode::Manual);
         QVERIFY(!timer.isOn());
         r.key(Qt::Key_F8);
         QCOMPARE(highlighted(r), 7);
@@ -391,12 +383,12 @@ private slots:
 
         QCOMPARE(r.reports, QStringList{"Not enough timers available"});
         QVERIFY(!timer->isActive());
-        QCOMPARE(enabledButtons(r), QString("00101"));
+        QCOMPARE(r.mode(), Mode::Automatic);
         QCOMPARE(highlighted(r), 6);
         QTest::qWait(1500);
         QCOMPARE(highlighted(r), 6);
         QTest::mouseClick(r.button("bbPauseAuto"), Qt::LeftButton);
-        QCOMPARE(enabledButtons(r), QString("01101"));
+        QCOMPARE(r.mode(), Mode::Manual);
         r.key(Qt::Key_F8);
         QCOMPARE(highlighted(r), 7);
         QTest::mouseClick(r.button("bbPauseAuto"), Qt::LeftButton);
@@ -478,7 +470,7 @@ private slots:
         const qreal ratio = r.form->devicePixelRatioF();
         QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
         const QImage image = r.form->grab().toImage();
-        QCOMPARE(image.size(), QSize(811, 562) * ratio);
+        QCOMPARE(image.size(), facts::kClientSize * ratio);
 
         // The Start button's picture: its disc is the dark 22 x 22 patch in the button.
         const QPushButton* start = r.button("bbStart");

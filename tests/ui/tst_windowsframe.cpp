@@ -2,6 +2,7 @@
 // a window's menus and its class's icons per process, so the end-to-end probe cannot read those
 // from outside.
 
+#include "facts.h"
 #include "formrig.h"
 #include "pictures.h"
 
@@ -43,8 +44,8 @@ private slots:
         QVERIFY(!(exStyle & WS_EX_TOOLWINDOW));
         RECT client{};
         GetClientRect(hwnd, &client);
-        QCOMPARE(client.right - client.left, LONG(811));
-        QCOMPARE(client.bottom - client.top, LONG(562));
+        QCOMPARE(int(client.right - client.left), facts::kClientSize.width());
+        QCOMPARE(int(client.bottom - client.top), facts::kClientSize.height());
     }
 
     // Centred on the whole desktop by the outer rectangle the system has.

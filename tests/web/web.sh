@@ -50,8 +50,7 @@ dbus-run-session -- bash -c '
     status=$?
     . "$4/tests/e2e/probes.sh"
     window=$(xdotool search --onlyvisible --name "^${title}\$" | head -n 1)
-    read -r client_x client_y < <(xwininfo -id "$window" |
-        awk "/Absolute upper-left X/{x=\$4} /Absolute upper-left Y/{y=\$4} END{print x, y}")
+    read -r client_x client_y < <(xwininfo -id "$window" | origin_of)
     work=$3
     shot
     kill $app $launcher 2>/dev/null

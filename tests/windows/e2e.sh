@@ -41,8 +41,7 @@ start_app() {
     desktop=$(xdotool search --name ' - Wine desktop$' 2>/dev/null | head -n 1)
     local dx=0 dy=0
     if [ -n "$desktop" ]; then
-        read -r dx dy < <(xwininfo -id "$desktop" |
-            awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+        read -r dx dy < <(xwininfo -id "$desktop" | origin_of)
         xdotool windowfocus --sync "$desktop" >/dev/null 2>&1
     fi
 
@@ -82,7 +81,7 @@ if [ "$awareness" != 0 ]; then
     echo "NOTE  Wine reports the running window's DPI awareness as $awareness (0 is unaware)"
 fi
 read -r _ _ cw ch <<<"$(value client)"
-check "client size 811 x 562" equal "${cw:-}x${ch:-}" 811x562
+check "client size $client_size" equal "${cw:-}x${ch:-}" "$client_size"
 read -r ox oy ow oh <<<"$(value outer)"
 read -r vx vy vw vh <<<"$(value desktop)"
 check "centred on the desktop by its outer size, left" equal "${ox:-}" "$((vx + vw / 2 - ow / 2))"
@@ -102,8 +101,7 @@ import -window root -crop "${ow}x${oh}+$((client_x - (${cx:-0} - ox)))+$((client
 # runs of anything but the bar's own colour are buttons. Minimise and maximise would add two.
 read -r bx by <<<"$(value closebutton)"
 buttons=$(convert "$shot_file" -crop "$((ow / 2 - 4))x1+$((ow / 2))+$((${by:-0} - oy))" +repage \
-    -depth 8 txt:- | awk 'NR == 2 { bar = $3 } NR > 1 { if ($3 != bar) { if (!inside) runs++; inside = 1 } else inside = 0 }
-        END { print runs + 0 }')
+    png:- | title_bar_buttons)
 check "the title bar shows one button" equal "$buttons" 1
 
 # --- Copying the listing -------------------------------------------------------------------------

@@ -158,7 +158,7 @@ check "uninstall entry: EstimatedSize, in KB, that of the files ($size_kb)" \
 probe open "$(winepath -w "$start_menu")"
 check "the Start-menu shortcut starts the program: its window appears" await_window "$title"
 probe window "$title" 5 >"$work/window.txt"
-check "at its size" grep -qE '^client [0-9-]+ [0-9-]+ 811 562$' "$work/window.txt"
+check "at its size" grep -qE "^client [0-9-]+ [0-9-]+ $client_width $client_height\$" "$work/window.txt"
 
 # --- While it runs -------------------------------------------------------------------------------
 cp "$exe" "$work/before.exe"
