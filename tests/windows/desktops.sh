@@ -12,6 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../checks.sh"
 # shellcheck source=../e2e/probes.sh
 . "$here/../e2e/probes.sh"
+# shellcheck source=winprobe.sh
+. "$here/winprobe.sh"
 # shellcheck source=../../scripts/xvfb.sh
 . "$here/../../scripts/xvfb.sh"
 
@@ -47,15 +49,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-probe() { wine "$probe_exe" "$@" 2>>"$work/probe.log" | tr -d '\r'; }
-value() { awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }' "$work/window.txt"; }
-start_app() {
-    wine "$exe" >"$work/app.log" 2>&1 &
-    app_pid=$!
-    probe window "$title" 30 >/dev/null
-    sleep 0.5 # shown, framed and centred
-    probe window "$title" 1 >"$work/window.txt"
-}
 # The outer frame's corner that centring on a desktop of that size gives, clamped at its edges.
 centred() { # desktop width, height, outer width, height
     local left=$(($1 / 2 - $3 / 2)) top=$(($2 / 2 - $4 / 2))
@@ -72,7 +65,7 @@ if start_xvfb_at 2304x1024 && laptop_and_projector; then
     second_pid=$XVFB_PID
     wine reg delete "$explorer" /v Desktop /f >/dev/null 2>&1
     restart_wine
-    start_app
+    launch_and_probe
     check "two monitors: the window appears" test -s "$work/window.txt"
     if [ "$(value monitors)" != 2 ]; then
         echo "NOTE  Wine shows programs $(value monitors) monitor(s) of the X server's two"
@@ -92,7 +85,7 @@ fi
 export DISPLAY=$home_display
 virtual_desktop 800x600
 restart_wine
-start_app
+launch_and_probe
 check "800 x 600: the window appears" test -s "$work/window.txt"
 check "800 x 600: the desktop" equal "$(value desktop)" "0 0 800 600"
 read -r ox oy ow oh <<<"$(value outer)"

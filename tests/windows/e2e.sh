@@ -10,6 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../checks.sh"
 # shellcheck source=../e2e/probes.sh
 . "$here/../e2e/probes.sh"
+# shellcheck source=winprobe.sh
+. "$here/winprobe.sh"
 
 exe=${1:?usage: e2e.sh arraydemo.exe probe.exe [SCREENSHOT.png]}
 probe_exe=${2:?usage: e2e.sh arraydemo.exe probe.exe [SCREENSHOT.png]}
@@ -24,19 +26,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-probe() { wine "$probe_exe" "$@" 2>>"$work/probe.log" | tr -d '\r'; }
-# A value of the last window probe: the words after its key.
-value() { awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }' "$work/window.txt"; }
 
 desktop=""
 client_x=0
 client_y=0
 start_app() {
-    wine "$exe" >"$work/app.log" 2>&1 &
-    app_pid=$!
-    probe window "$title" 30 >/dev/null
-    sleep 0.5 # shown, framed and centred
-    probe window "$title" 1 >"$work/window.txt"
+    launch_and_probe
     # Wine's virtual desktop is one X window; the program's windows live inside it.
     desktop=$(xdotool search --name ' - Wine desktop$' 2>/dev/null | head -n 1)
     local dx=0 dy=0

@@ -10,6 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../checks.sh"
 # shellcheck source=../e2e/probes.sh
 . "$here/../e2e/probes.sh"
+# shellcheck source=winprobe.sh
+. "$here/winprobe.sh"
 
 usage="usage: installer.sh SETUP.exe PROBE.exe ICON.ico arraydemo.exe"
 setup=${1:?$usage}
@@ -36,7 +38,6 @@ default_dir='C:\Program Files\arraydemo'
 start_menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Array demo.lnk"
 desktop_link="$drive/users/Public/Desktop/Array demo.lnk"
 
-probe() { wine "$probe_exe" "$@" 2>>"$work/probe.log" | tr -d '\r'; }
 unix() { winepath -u "$1" 2>/dev/null; }
 # Runs the setup program (or any Windows program) and prints its exit status.
 status_of() {
