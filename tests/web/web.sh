@@ -39,25 +39,7 @@ wm_pid=$WM_PID
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/runtime}
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-# shellcheck disable=SC2016 # the inner shell expands them
-dbus-run-session -- bash -c '
-    /usr/libexec/at-spi-bus-launcher --launch-immediately &
-    launcher=$!
-    sleep 0.5
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$1" &
-    app=$!
-    /usr/bin/python3 "$2/desktop_boxes.py" >"$3/boxes.json"
-    status=$?
-    . "$4/tests/e2e/probes.sh"
-    window=$(xdotool search --onlyvisible --name "^${title}\$" | head -n 1)
-    read -r client_x client_y < <(xwininfo -id "$window" | origin_of)
-    work=$3
-    shot
-    kill $app $launcher 2>/dev/null
-    wait $app 2>/dev/null
-    exit $status
-' boxes "$program" "$here" "$work" "$root" \
-    2> >(grep -v -E "fd limit|Activating service|Successfully activated|SpiRegistry daemon|XDG_RUNTIME_DIR" >&2)
+bash "$root/tests/e2e/accessible.sh" "$program" bash "$here/read_desktop.sh" "$work"
 if [ ! -s "$work/boxes.json" ] || [ ! -s "$work/client.rgb" ]; then
     echo "FAIL  the desktop window could not be read"
     exit 1

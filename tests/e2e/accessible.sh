@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs a command beside the program, both on a session bus of their own with the AT-SPI registry
+# and the program's accessibility on, as under a screen reader; then ends the program and exits
+# with the command's status. The bus's chatter on standard error is left out.
+# Usage: accessible.sh PROGRAM COMMAND [ARGUMENT...]
+set -u
+if [ -z "${ARRAYDEMO_OWN_BUS:-}" ]; then
+    exec dbus-run-session -- env ARRAYDEMO_OWN_BUS=1 bash "$0" "$@" \
+        2> >(grep -v -E "fd limit|Activating service|Successfully activated|SpiRegistry daemon|XDG_RUNTIME_DIR" >&2)
+fi
+program=${1:?usage: accessible.sh PROGRAM COMMAND [ARGUMENT...]}
+shift
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately &
+launcher=$!
+sleep 0.5
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
+app=$!
+"$@"
+status=$?
+kill "$app" "$launcher" 2>/dev/null
+wait "$app" 2>/dev/null
+exit "$status"
