@@ -38,17 +38,11 @@ std::map<std::string, LabelView, std::less<>> displayLabels(QWidget* form) {
         }
         label->setAccessibleName(QString::fromStdString(element.accessibleName));
         const bool line = element.kind == demo::ElementKind::Line;
-        if (!line) {
-            QPalette palette = label->palette();
-            const QColor maroon(demo::kBoxText.r, demo::kBoxText.g, demo::kBoxText.b);
-            for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-                palette.setColor(group, QPalette::WindowText, maroon);
-            }
-            label->setPalette(palette);
-        }
         LabelView view(label, line ? LabelView::Kind::Line : LabelView::Kind::Box);
         if (line) {
             view.setCaption(std::string(demo::listingLine(element.number)));
+        } else {
+            view.setTextColour(demo::kBoxText);
         }
         view.setColour(line ? demo::Colour::White : demo::Colour::Idle);
         found.emplace(element.name, view);

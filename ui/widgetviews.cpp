@@ -44,6 +44,18 @@ void LabelView::describe() {
     }
 }
 
+namespace {
+// One role of a widget's palette, alike in every colour group, so that it holds whether the
+// window is active or not and the widget enabled or not.
+void setRoleColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette p = widget->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, role, colour);
+    }
+    widget->setPalette(p);
+}
+} // namespace
+
 std::string LabelView::caption() const {
     return label->text().toStdString();
 }
@@ -54,15 +66,15 @@ void LabelView::setColour(demo::Colour colour) {
         describe();
     }
     const QColor c = toQColor(colour);
-    QPalette p = label->palette();
-    if (p.color(QPalette::Window) == c && label->autoFillBackground()) {
+    if (label->palette().color(QPalette::Window) == c && label->autoFillBackground()) {
         return; // nothing to repaint
     }
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        p.setColor(group, QPalette::Window, c);
-    }
-    label->setPalette(p);
+    setRoleColour(label, QPalette::Window, c);
     label->setAutoFillBackground(true);
+}
+
+void LabelView::setTextColour(demo::Rgb colour) {
+    setRoleColour(label, QPalette::WindowText, QColor(colour.r, colour.g, colour.b));
 }
 
 void ButtonView::setEnabled(bool enabled) {

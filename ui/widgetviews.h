@@ -27,6 +27,8 @@ public:
     void setCaption(const std::string& text) override;
     std::string caption() const override;
     void setColour(demo::Colour colour) override;
+    // The caption's colour, as the window sets it once for the boxes.
+    void setTextColour(demo::Rgb colour);
 
 private:
     void describe();
