@@ -198,33 +198,48 @@ Sentence Narration::sentence() {
             break;
         }
     }
-    // A tick of an automatic run says only the line and what it wrote or put on the screen.
-    const Pace pace = mode == Mode::Automatic && parts.empty() ? Pace::Tick : Pace::Step;
-    if (statement != 0) {
-        std::string said = narrated::kLine + std::to_string(statement);
-        if (pace == Pace::Step) {
-            said += ": " + statementText(statement);
+    std::string output;
+    bool cleared = false;
+    if (screenNow != screenBefore) {
+        if (screenNow.compare(0, screenBefore.size(), screenBefore) == 0) {
+            output = outputText(screenNow.substr(screenBefore.size()));
+        } else {
+            cleared = true;
+            output = outputText(screenNow);
         }
-        parts.push_back(said);
     }
-    if (pace == Pace::Step) {
+    // A tick of an automatic run comes every second, sooner than a sentence is spoken: it says
+    // only what the run makes, the values of the array and of sum and the output, and nothing
+    // of the loop's counting and the statements, which Pause lets the learner hear in full.
+    const Pace pace = mode == Mode::Automatic && parts.empty() ? Pace::Tick : Pace::Step;
+    if (pace == Pace::Tick) {
+        for (const WatchedLabel* box : written) {
+            if (box->what().name != "xx") {
+                parts.push_back(valueOf(*box, box->what()));
+            }
+        }
+        if (!output.empty()) {
+            // The value printed is the cell read; its index tells one output from the last.
+            const bool ofCell = read.size() == 1 && read.front()->what().kind == ElementKind::Cell;
+            parts.push_back(ofCell ? narrated::kOutputOf + read.front()->what().accessibleName +
+                                         ": " + output
+                                   : narrated::kOutput + output);
+        }
+    } else {
+        if (statement != 0) {
+            parts.push_back(narrated::kLine + std::to_string(statement) + ": " +
+                            statementText(statement));
+        }
         for (const WatchedLabel* box : read) {
             parts.push_back(narrated::kRead + valueOf(*box, box->what()));
         }
-    }
-    for (const WatchedLabel* box : written) {
-        parts.push_back((pace == Pace::Step ? narrated::kWritten : "") +
-                        valueOf(*box, box->what()));
-    }
-    if (screenNow != screenBefore) {
-        std::string added;
-        if (screenNow.compare(0, screenBefore.size(), screenBefore) == 0) {
-            added = screenNow.substr(screenBefore.size());
-        } else {
-            parts.emplace_back(narrated::kScreenCleared);
-            added = screenNow;
+        for (const WatchedLabel* box : written) {
+            parts.push_back(narrated::kWritten + valueOf(*box, box->what()));
         }
-        if (const std::string output = outputText(added); !output.empty()) {
+        if (cleared) {
+            parts.emplace_back(narrated::kScreenCleared);
+        }
+        if (!output.empty()) {
             parts.push_back(narrated::kOutput + output);
         }
     }

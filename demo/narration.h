@@ -19,9 +19,9 @@
 namespace demo {
 
 // How a sentence may be spoken. In a manual run every sentence is to be heard in full and in
-// order. An automatic run steps once a second, faster than a sentence is spoken: there the
-// sentences are short, and a newer one may replace one not yet spoken, so that what is heard
-// never falls behind the run.
+// order. An automatic run steps once a second, faster than a sentence is spoken: there a tick
+// says little or nothing, and a newer sentence may replace one not yet spoken where the screen
+// reader allows, so that what is heard does not fall behind the run.
 enum class Pace { Step, Tick };
 
 struct Sentence {
@@ -42,11 +42,12 @@ inline constexpr const char* kLine = "Строка ";
 inline constexpr const char* kWritten = "Записано: ";
 inline constexpr const char* kRead = "Прочитано: ";
 inline constexpr const char* kOutput = "Вывод: ";
+inline constexpr const char* kOutputOf = "Вывод ";
 inline constexpr const char* kScreenCleared = "Экран очищен";
 inline constexpr const char* kStartedManual = "Пуск, пошаговый режим";
-inline constexpr const char* kStartedAutomatic = "Пуск, автоматический режим, шаг в секунду";
+inline constexpr const char* kStartedAutomatic = "Пуск, автоматический режим";
 inline constexpr const char* kPausedToManual = "Пауза, пошаговый режим";
-inline constexpr const char* kResumedAutomatic = "Автоматический режим, шаг в секунду";
+inline constexpr const char* kResumedAutomatic = "Автоматический режим";
 inline constexpr const char* kStopped = "Стоп";
 } // namespace narrated
 

@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "accessibility.h"
 #include "elements.h"
 #include "fonts.h"
 #include "intervaltimer.h"
@@ -17,10 +18,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 namespace {
 
 Ui::TForm1* setUp(QWidget* form) {
+    // Before any widget is made: an accessible interface, once made, stays.
+    accessibility::install();
     auto* ui = new Ui::TForm1;
     ui->setupUi(form);
     return ui;
@@ -50,6 +54,25 @@ std::map<std::string, LabelView, std::less<>> displayLabels(QWidget* form) {
     return found;
 }
 
+// Hands the key presses of the widgets it is installed on to a handler, which returns true for
+// the keys it takes.
+class KeyPresses : public QObject {
+public:
+    KeyPresses(QObject* parent, std::function<bool(QKeyEvent&)> handler)
+        : QObject(parent), handler(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && handler(*static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(QKeyEvent&)> handler;
+};
+
 // Every button of the layout, by object name.
 std::map<std::string, ButtonView, std::less<>> layoutButtons(QWidget* form) {
     std::map<std::string, ButtonView, std::less<>> found;
@@ -64,9 +87,9 @@ std::map<std::string, ButtonView, std::less<>> layoutButtons(QWidget* form) {
 TForm1::TForm1(const Services& services, QWidget* parent)
     : QWidget(parent), ui(setUp(this)), Timer1(new IntervalTimer(this)), report(services.report),
       screenBox(ui->Memo1), labels(displayLabels(this)), buttons(layoutButtons(this)),
-      timerView(Timer1),
+      timerView(Timer1), narration(*this), voice(*this),
       program(demo::Surroundings{
-          *this, screen, services.timer != nullptr ? *services.timer : timerView,
+          narration, screen, services.timer != nullptr ? *services.timer : timerView,
           services.clipboard != nullptr ? *services.clipboard : systemClipboard, services.random}) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -93,7 +116,8 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     ui->bbStop->setAccessibleDescription("F6");
     ui->bbAuto->setAccessibleDescription("F7");
     ui->bbPauseAuto->setAccessibleDescription(QString::fromUtf8(demo::spoken::kNoKey));
-    screen.setView(&screenBox);
+    screen.setView(narration.watchScreen(&screenBox));
+    narration.setVoice(&voice);
 
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(1000);
@@ -116,7 +140,15 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     bind(ui->aAuto, &QAction::triggered, &demo::Engine::aAutoExecute);
     bind(ui->ACopyCode, &QAction::triggered, &demo::Engine::ACopyCodeExecute);
 
+    // Shortcut overrides are seen by the application, key presses by the widget they go to,
+    // after the accessibility bridge, which tells a screen reader of them.
     qApp->installEventFilter(this);
+    auto* presses = new KeyPresses(this, [this](QKeyEvent& key) { return commandKey(key); });
+    presses->setObjectName("commandKeys");
+    installEventFilter(presses);
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        widget->installEventFilter(presses);
+    }
     FormCreate();
     ui->Memo1->setFocus(Qt::OtherFocusReason);
     centreOnDesktop();
@@ -128,7 +160,7 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate() {
-    program.FormCreate();
+    run(&demo::Engine::FormCreate);
 }
 
 void TForm1::Timer1Timer() {
@@ -138,7 +170,10 @@ void TForm1::Timer1Timer() {
 void TForm1::run(void (demo::Engine::*handler)()) {
     try {
         (program.*handler)();
+        narration.tell();
     } catch (const demo::ToolkitError& failure) {
+        // What the command did before it failed stays, and is told.
+        narration.tell();
         if (report) {
             report(this, QString::fromUtf8(failure.what()));
         }
@@ -190,37 +225,46 @@ demo::Button* TForm1::findButton(std::string_view name) {
     return it == buttons.end() ? nullptr : &it->second;
 }
 
-bool TForm1::isCommandKey(int key, Qt::KeyboardModifiers modifiers) const {
+QAction* TForm1::commandFor(int key, Qt::KeyboardModifiers modifiers) const {
     const QKeySequence pressed(QKeyCombination(modifiers, Qt::Key(key)));
-    for (const QAction* action : ui->ActionList1->actions()) {
+    for (QAction* action : ui->ActionList1->actions()) {
         if (action->shortcut() == pressed) {
-            return true;
+            return action;
         }
     }
-    return false;
+    return nullptr;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // The commands' keys belong to the whole window: a focused text box may not claim them (the
-    // screen would take Ctrl+C for its selection), and none acts while AltGr is held.
+    // screen would take Ctrl+C for its selection), and none acts while AltGr is held. They come
+    // as key presses rather than shortcuts (commandKey() runs them), so that a screen reader,
+    // which hears of the key events the focused widget is given, hears them pressed as well as
+    // released.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget != nullptr && widget->window() == this) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const Qt::KeyboardModifiers exact =
-                key->modifiers() &
-                (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-            if (isCommandKey(key->key(), exact)) {
-                if (key->modifiers() & Qt::GroupSwitchModifier) {
-                    key->accept(); // the focused control gets it; no command acts
-                } else {
-                    key->ignore(); // left to the window's shortcuts
-                }
-                return true;
-            }
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (widget != nullptr && widget->window() == this && commandOf(*key) != nullptr) {
+            key->accept();
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QAction* TForm1::commandOf(const QKeyEvent& key) const {
+    const Qt::KeyboardModifiers exact = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                           Qt::AltModifier | Qt::MetaModifier);
+    return commandFor(key.key(), exact);
+}
+
+bool TForm1::commandKey(QKeyEvent& key) {
+    QAction* command = commandOf(key);
+    if (command == nullptr || (key.modifiers() & Qt::GroupSwitchModifier)) {
+        return false; // the focused control gets it; no command acts
+    }
+    command->trigger();
+    return true;
 }
 
 QRect TForm1::outerFrame() const {

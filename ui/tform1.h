@@ -9,7 +9,9 @@
 // font the font choice makes for that size and weight, in place of the font Designer stores.
 
 #include "engine.h"
+#include "narration.h"
 #include "screen.h"
+#include "voice.h"
 #include "widgetviews.h"
 
 #include <QWidget>
@@ -24,6 +26,8 @@ class TForm1;
 }
 
 class IntervalTimer;
+class QAction;
+class QKeyEvent;
 
 class TForm1 : public QWidget, private demo::Controls {
     Q_OBJECT
@@ -60,7 +64,11 @@ private:
     // exception is a fault of the program itself, not something the learner can act on: it ends
     // the program with its message on standard error.
     void run(void (demo::Engine::*handler)());
-    bool isCommandKey(int key, Qt::KeyboardModifiers modifiers) const;
+    // The keyboard command of a key with exactly these modifiers, if any.
+    QAction* commandFor(int key, Qt::KeyboardModifiers modifiers) const;
+    QAction* commandOf(const QKeyEvent& key) const;
+    // Runs the command of a key pressed in the window; false for a key that is no command's.
+    bool commandKey(QKeyEvent& key);
     demo::Label* findLabel(std::string_view name) override;
     demo::Button* findButton(std::string_view name) override;
 
@@ -74,6 +82,9 @@ private:
     std::map<std::string, ButtonView, std::less<>> buttons;
     TimerView timerView;
     SystemClipboard systemClipboard;
+    // The engine reaches the labels, buttons and screen through it; it tells each command.
+    demo::Narration narration;
+    WindowVoice voice;
     demo::Engine program;
 
     QSize centredFor; // the outer size the window was last centred for

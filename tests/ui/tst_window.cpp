@@ -276,6 +276,10 @@ private slots:
         FormRig r;
         KeySpy spy;
         r.memo()->installEventFilter(&spy);
+        // The spy stands where the control's own handling does: after the window's key filter.
+        QObject* commandKeys = r.form->findChild<QObject*>("commandKeys");
+        QVERIFY(commandKeys != nullptr);
+        r.memo()->installEventFilter(commandKeys);
         r.key(Qt::Key_F8); // Next is disabled
         r.key(Qt::Key_F6); // Stop is disabled
         r.key(Qt::Key_C, Qt::ControlModifier);
