@@ -12,6 +12,7 @@ int arraydemo_timer_start();
 void arraydemo_timer_stop();
 char* arraydemo_clipboard_set(const char* text); // the refusal's text, malloc'ed, or null
 void arraydemo_show_screen(const char* text);
+void arraydemo_say(const char* text, int tick);
 }
 
 void DomLabel::setCaption(const std::string& caption) {
@@ -61,6 +62,10 @@ void DomClipboard::setText(const std::string& text) {
 
 void DomScreen::showText(const std::string& text) {
     arraydemo_show_screen(text.c_str());
+}
+
+void DomVoice::say(const demo::Sentence& sentence) {
+    arraydemo_say(sentence.text.c_str(), sentence.pace == demo::Pace::Tick ? 1 : 0);
 }
 
 DomLabel& DomControls::addLabel(const std::string& name) {

@@ -4,6 +4,7 @@
 // page what the engine asks of a label, a button, the timer, the clipboard or the screen, through
 // the functions of library.js, which the page's views.js fills in.
 
+#include "narration.h"
 #include "screen.h"
 #include "toolkit.h"
 
@@ -58,6 +59,12 @@ public:
 class DomScreen : public demo::ScreenView {
 public:
     void showText(const std::string& text) override;
+};
+
+// The page's live region that tells the run.
+class DomVoice : public demo::Voice {
+public:
+    void say(const demo::Sentence& sentence) override;
 };
 
 // The page's labels and buttons, by name.

@@ -30,6 +30,9 @@ mergeInto(LibraryManager.library, {
     arraydemo_show_screen: function (text) {
         Module.page.showScreen(UTF8ToString(text));
     },
+    arraydemo_say: function (text, tick) {
+        Module.page.say(UTF8ToString(text), tick !== 0);
+    },
     arraydemo_report: function (message) {
         Module.page.report(UTF8ToString(message));
     },

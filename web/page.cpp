@@ -7,6 +7,7 @@
 #include "elements.h"
 #include "engine.h"
 #include "listing.h"
+#include "narration.h"
 #include "random.h"
 
 #include <emscripten.h>
@@ -25,12 +26,17 @@ namespace {
 struct Page {
     DomControls controls;
     DomScreen screenView;
-    demo::Screen screen{&screenView};
+    DomVoice voice;
+    // The engine acts on the page's elements through the narration, which tells the run.
+    demo::Narration narration{controls};
+    demo::Screen screen{narration.watchScreen(&screenView)};
     DomTimer timer;
     DomClipboard clipboard;
     // Seeded once: successive runs in one page continue one sequence.
     demo::SeededRandom random{demo::clockSeed()};
-    demo::Engine program{demo::Surroundings{controls, screen, timer, clipboard, random}};
+    demo::Engine program{demo::Surroundings{narration, screen, timer, clipboard, random}};
+
+    Page() { narration.setVoice(&voice); }
 };
 
 std::unique_ptr<Page> page;
@@ -41,7 +47,10 @@ void run(void (demo::Engine::*handler)()) {
     }
     try {
         (page->program.*handler)();
+        page->narration.tell();
     } catch (const demo::ToolkitError& failure) {
+        // What the command did before it failed stays, and is told.
+        page->narration.tell();
         arraydemo_report(failure.what());
     } catch (const std::exception& fault) {
         // A fault of the program itself: the page stops with its message.

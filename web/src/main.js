@@ -22,7 +22,7 @@ function fit() {
 fit();
 window.addEventListener('resize', fit);
 
-const announcer = document.getElementById('announcer');
+const narration = document.getElementById('narration');
 const wasm = document.getElementById('engine-wasm').textContent;
 const engine = await createEngine({
     wasmBinary: Uint8Array.from(atob(wasm), (c) => c.charCodeAt(0)),
@@ -35,8 +35,9 @@ engine.page = makeViews(data, ui, engine, {
         console.error(`arraydemo: internal error: ${message}`);
         showReport(`internal error: ${message}`);
     },
-    announce(text) {
-        announcer.textContent = text;
+    // The run told in words, one sentence per command and tick.
+    say(text) {
+        narration.textContent = text;
     },
 });
 engine.page.initialiseButtons();

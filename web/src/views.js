@@ -88,14 +88,18 @@ function button(facts) {
     return element;
 }
 
-// Lays out the window in the page: every element of the desktop window at its place, in the
-// desktop's creation order (which decides where overlapping lines paint over each other), the
-// tab stops in the desktop's tab order.
+// Lays out the window in the page: every element of the desktop window at its place, painted in
+// the desktop's creation order (which decides where overlapping lines paint over each other), the
+// tab stops in the desktop's tab order, and the listing's lines in the order they are read.
 export function buildWindow(data, host) {
     const form = document.createElement('div');
     form.id = data.name;
     form.className = 'window';
     form.tabIndex = -1;
+    // When a button disables itself the focus comes here: a screen reader then says the
+    // window's name, not all of its text.
+    form.setAttribute('role', 'group');
+    form.setAttribute('aria-label', data.title);
     form.style.width = `${data.width}px`;
     form.style.height = `${data.height}px`;
     form.style.backgroundColor = data.background;
@@ -105,24 +109,30 @@ export function buildWindow(data, host) {
     const byName = new Map([[data.name, form]]);
     const facts = new Map();
     const tabStops = [];
-    for (const e of data.elements) {
+    let listing = null;
+    data.elements.forEach((e, created) => {
         let element;
         if (e.kind === 'panel') {
             element = panel(e);
         } else if (e.kind === 'label') {
             // The display elements carry meaning: the listing's lines are items of a list, the
-            // boxes the outputs of the program's variables.
+            // boxes the outputs of the program's variables, which the narration speaks for.
             const tag = e.accessibleName === undefined ? 'div' : e.name.startsWith('code') ? 'li' : 'output';
             element = label(e, document.createElement(tag));
+            if (tag === 'output') {
+                element.setAttribute('aria-live', 'off');
+            }
         } else if (e.kind === 'screen') {
             element = screen(e);
         } else if (e.kind === 'button') {
             element = button(e);
         } else {
-            continue;
+            return;
         }
         element.id = e.name;
         element.classList.add('element');
+        // Later elements paint over earlier ones, whatever their order in the document.
+        element.style.zIndex = String(created);
         if (e.accessibleName !== undefined) {
             element.setAttribute('aria-label', e.accessibleName);
         }
@@ -138,8 +148,16 @@ export function buildWindow(data, host) {
             byName.get(e.parent).append(element);
         }
         if (element.tagName === 'LI') {
-            byName.get(e.parent).setAttribute('role', 'list'); // the panel of the listing
+            listing = byName.get(e.parent);
+            listing.setAttribute('role', 'list');
         }
+    });
+    // The lines in the order of their numbers, as a screen reader reads a list.
+    if (listing !== null) {
+        const number = (li) => Number(li.id.replace(/^code/, ''));
+        const lines = [...listing.children].filter((c) => c.tagName === 'LI')
+            .sort((a, b) => number(a) - number(b));
+        listing.append(...lines);
     }
     // The tab stops after the other elements of their parents, in the tab order; none of them
     // has children of the layout, and none overlaps another element.
@@ -153,7 +171,7 @@ export function buildWindow(data, host) {
 
 // The views the engine's calls reach (library.js), on the window's elements. report shows a
 // toolkit failure; fatal ends the page with a fault of the program.
-export function makeViews(data, ui, engine, { report, fatal, announce }) {
+export function makeViews(data, ui, engine, { report, fatal, say }) {
     const colours = kColourRoles.map((role) => data.colours[role]);
     const spoken = data.spoken;
     const shown = new Map(); // the colour role each label shows
@@ -200,7 +218,6 @@ export function makeViews(data, ui, engine, { report, fatal, announce }) {
         engine._Timer1Timer();
     };
 
-    let shownText = '';
     let copyRequest = null;
     let copyResult = null;
     document.addEventListener('copy', (event) => {
@@ -265,14 +282,11 @@ export function makeViews(data, ui, engine, { report, fatal, announce }) {
         showScreen(text) {
             const memo = ui.byName.get('Memo1');
             const value = text.replace(/\r\n/g, '\n');
-            if (text.startsWith(shownText) && text.length > shownText.length) {
-                announce(text.slice(shownText.length).replace(/\r\n/g, ' ').trim());
-            }
-            shownText = text;
             memo.value = value;
             memo.setSelectionRange(value.length, value.length);
             memo.scrollTop = memo.scrollHeight;
         },
+        say,
         report,
         fatal,
         initialiseButtons() {
