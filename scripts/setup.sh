@@ -24,6 +24,8 @@ packages=(
     desktop-file-utils appstream dpkg-dev file binutils-mingw-w64-x86-64 lintian man-db
     # the accessibility check through AT-SPI
     at-spi2-core python3 python3-pyatspi python3-gi dbus-daemon
+    # the screen reader the spoken-run tests listen with
+    orca speech-dispatcher python3-speechd gsettings-desktop-schemas
 )
 if [ "${1:-}" = windows ]; then
     packages+=(
