@@ -144,8 +144,10 @@ void Narration::noteColour(const WatchedLabel& label, Colour colour) {
     if (element.kind == ElementKind::Line) {
         if (colour == Colour::Yellow) {
             statement = element.number;
-        } else if (statement == element.number) {
-            statement = 0;
+            highlighted = element.number;
+        } else {
+            statement = statement == element.number ? 0 : statement;
+            highlighted = highlighted == element.number ? 0 : highlighted;
         }
         return;
     }
@@ -189,6 +191,10 @@ Sentence Narration::sentence() {
         case Mode::Manual:
             parts.emplace_back(modeBefore == Mode::Idle ? narrated::kStartedManual
                                                         : narrated::kPausedToManual);
+            // Where the run stands, which the ticks did not always say.
+            if (modeBefore == Mode::Automatic && statement == 0) {
+                statement = highlighted;
+            }
             break;
         case Mode::Automatic:
             parts.emplace_back(modeBefore == Mode::Idle ? narrated::kStartedAutomatic
@@ -210,9 +216,10 @@ Sentence Narration::sentence() {
     }
     // A tick of an automatic run comes every second, sooner than a sentence is spoken: it says
     // only what the run makes, the values of the array and of sum and the output, and nothing
-    // of the loop's counting and the statements, which Pause lets the learner hear in full.
+    // of the loop's counting and the statements, which Pause lets the learner hear in full. So
+    // does the start of an automatic run, after the mode.
     const Pace pace = mode == Mode::Automatic && parts.empty() ? Pace::Tick : Pace::Step;
-    if (pace == Pace::Tick) {
+    if (mode == Mode::Automatic) {
         for (const WatchedLabel* box : written) {
             if (box->what().name != "xx") {
                 parts.push_back(valueOf(*box, box->what()));

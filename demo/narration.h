@@ -91,6 +91,7 @@ private:
 
     // Noted since the last sentence.
     int statement = 0;                        // the line turned yellow; 0 for none
+    int highlighted = 0;                      // the line yellow now, whenever it turned
     std::vector<const WatchedLabel*> read;    // boxes turned light orange, in order
     std::vector<const WatchedLabel*> written; // boxes turned yellow, in order
     std::string screenBefore;                 // the screen's text at the last sentence

@@ -26,6 +26,8 @@ packages=(
     at-spi2-core python3 python3-pyatspi python3-gi dbus-daemon
     # the screen reader the spoken-run tests listen with
     orca speech-dispatcher python3-speechd gsettings-desktop-schemas
+    # how long what it says takes to hear, in a Russian voice
+    espeak-ng
 )
 if [ "${1:-}" = windows ]; then
     packages+=(

@@ -31,4 +31,26 @@ inline QStringList listingLines() {
     return lines;
 }
 
+// What a screen reader hears of a whole run, command by command (tests/narration.txt): the
+// manual run's sentences or the automatic run's, "-" for a tick that says nothing.
+inline QStringList narration(const QString& run) {
+    QFile file(QStringLiteral(":/golden/narration.txt"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qFatal("the test carries no :/golden/narration.txt");
+    }
+    QStringList found;
+    QString section;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('#')) || line.isEmpty()) {
+            continue;
+        }
+        if (line.startsWith(QLatin1Char('['))) {
+            section = line.mid(1, line.size() - 2);
+        } else if (section == run) {
+            found << line;
+        }
+    }
+    return found;
+}
+
 } // namespace facts

@@ -1,6 +1,7 @@
 // The run told in words: the sentence of every command and tick of whole runs, manual and
 // automatic, what is said when nothing changes, and that no sentence repeats the one before.
 
+#include "facts.h"
 #include "narration.h"
 #include "rig.h"
 
@@ -46,46 +47,6 @@ QString fill(QString text, const NarratedRig& r) {
     return text;
 }
 
-// What a whole run says, step by step, after its first command: {mI} is m[I], {sI} the sum of
-// m[1..I].
-QStringList runSteps(bool automatic) {
-    QStringList said;
-    said << (automatic ? "Пуск, автоматический режим, шаг в секунду. Строка 6: randomize."
-                       : "Пуск, пошаговый режим. Строка 6: randomize.");
-    const auto step = [&](const QString& full, const QString& tick) {
-        said << (automatic ? tick : full);
-    };
-    step("Строка 7: for x := 1 to 5 do. Записано: x = 1.", "Строка 7. x = 1.");
-    for (int i = 1; i <= 5; ++i) {
-        step(QString("Строка 8: m[x] := random(4)+2. Записано: m[%1] = {m%1}.").arg(i),
-             QString("Строка 8. m[%1] = {m%1}.").arg(i));
-        step(QString("Строка 7: for x := 1 to 5 do. Записано: x = %1.").arg(i + 1),
-             QString("Строка 7. x = %1.").arg(i + 1));
-    }
-    step("Строка 9: for x := 1 to 5 do. Записано: x = 1.", "Строка 9. x = 1.");
-    for (int i = 1; i <= 5; ++i) {
-        step(QString("Строка 10: write(m[x]:5). Прочитано: m[%1] = {m%1}. Вывод: {m%1}.").arg(i),
-             QString("Строка 10. Вывод: {m%1}.").arg(i));
-        step(QString("Строка 9: for x := 1 to 5 do. Записано: x = %1.").arg(i + 1),
-             QString("Строка 9. x = %1.").arg(i + 1));
-    }
-    step("Строка 11: writeln.", "Строка 11.");
-    step("Строка 12: sum := 0. Записано: sum = 0.", "Строка 12. sum = 0.");
-    step("Строка 13: for x := 1 to 5 do. Записано: x = 1.", "Строка 13. x = 1.");
-    for (int i = 1; i <= 5; ++i) {
-        step(QString("Строка 14: sum := sum + m[x]. Прочитано: m[%1] = {m%1}. Записано: sum = "
-                     "{s%1}.")
-                 .arg(i),
-             QString("Строка 14. sum = {s%1}.").arg(i));
-        step(QString("Строка 13: for x := 1 to 5 do. Записано: x = %1.").arg(i + 1),
-             QString("Строка 13. x = %1.").arg(i + 1));
-    }
-    step("Строка 15: writeln('Сумма = ', sum). Прочитано: sum = {s5}. Вывод: Сумма = {s5}.",
-         "Строка 15. Вывод: Сумма = {s5}.");
-    said << "Стоп. Вывод: Программа закончена...";
-    return said;
-}
-
 } // namespace
 
 class NarrationTest : public QObject {
@@ -115,15 +76,18 @@ private slots:
             }
             s = r.after(then);
         }
-        QStringList expected = runSteps(automatic);
+        QStringList expected = facts::narration(automatic ? "automatic" : "manual");
         for (QString& sentence : expected) {
-            sentence = fill(sentence, r);
+            sentence = sentence == "-" ? QString() : fill(sentence, r);
         }
         QCOMPARE(said.size(), 38);
+        QString lastSpoken;
         for (int i = 0; i < said.size(); ++i) {
             QCOMPARE(said[i], expected[i]);
-            if (i > 0) {
-                QVERIFY2(said[i] != said[i - 1], qPrintable(said[i]));
+            // No sentence repeats the last one spoken, which a screen reader would drop.
+            if (!said[i].isEmpty()) {
+                QVERIFY2(said[i] != lastSpoken, qPrintable(said[i]));
+                lastSpoken = said[i];
             }
             // Only the ticks between the run's start and its end may give way to a newer one.
             const bool tick = automatic && i > 0 && i < said.size() - 1;
@@ -136,18 +100,20 @@ private slots:
     void pauseBothWays() {
         NarratedRig r;
         r.after(Event::Auto);
-        QCOMPARE(QString::fromStdString(r.after(Event::Tick).text), QString("Строка 7. x = 1."));
+        QCOMPARE(QString::fromStdString(r.after(Event::Tick).text), QString());
         const demo::Sentence paused = r.after(Event::Pause);
-        QCOMPARE(QString::fromStdString(paused.text), QString("Пауза, пошаговый режим."));
+        // It says where the run stands, which the silent tick did not.
+        QCOMPARE(QString::fromStdString(paused.text),
+                 QString("Пауза, пошаговый режим. Строка 7: for x := 1 to 5 do."));
         QCOMPARE(paused.pace, demo::Pace::Step);
         const QString stepped = QString::fromStdString(r.after(Event::F8).text);
         QCOMPARE(stepped, fill("Строка 8: m[x] := random(4)+2. Записано: m[1] = {m1}.", r));
         const demo::Sentence resumed = r.after(Event::Pause);
-        QCOMPARE(QString::fromStdString(resumed.text),
-                 QString("Автоматический режим, шаг в секунду."));
+        QCOMPARE(QString::fromStdString(resumed.text), QString("Автоматический режим."));
         QCOMPARE(resumed.pace, demo::Pace::Step);
+        QCOMPARE(QString::fromStdString(r.after(Event::Tick).text), QString()); // x := 2
         const demo::Sentence tick = r.after(Event::Tick);
-        QCOMPARE(QString::fromStdString(tick.text), QString("Строка 7. x = 2."));
+        QCOMPARE(QString::fromStdString(tick.text), fill("m[2] = {m2}.", r));
         QCOMPARE(tick.pace, demo::Pace::Tick);
     }
 

@@ -49,12 +49,13 @@ def user_js(prefs):
     return "".join('user_pref("%s", %s);\n' % (k, value(v)) for k, v in prefs.items())
 
 
-def browser(name, profile, log):
+def browser(name, profile, log, page=PAGE):
     if name == "chromium":
         args = [
             "/usr/bin/chromium", "--force-renderer-accessibility", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--disable-features=Translate,TranslateUI", "--user-data-dir=" + profile,
+            "--window-position=0,0", "--window-size=1100,800",
         ]
         if os.getuid() == 0:
             args.append("--no-sandbox")
@@ -62,9 +63,10 @@ def browser(name, profile, log):
     else:
         with open(os.path.join(profile, "user.js"), "w") as f:
             f.write(user_js(FIREFOX_PREFS))
-        args = ["/usr/bin/firefox-esr", "--no-remote", "--new-instance", "--profile", profile]
+        args = ["/usr/bin/firefox-esr", "--no-remote", "--new-instance", "--profile", profile,
+                "--width=1100", "--height=800"]
         env = dict(os.environ, GNOME_ACCESSIBILITY="1")
-    return subprocess.Popen(args + [PAGE], env=env, stdout=log, stderr=log)
+    return subprocess.Popen(args + [page], env=env, stdout=log, stderr=log)
 
 
 def main():

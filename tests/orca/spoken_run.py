@@ -1,0 +1,291 @@
+#!/usr/bin/python3
+"""Listens, inside tests/orca/session.sh, to what Orca says of arraydemo driven by real key
+presses: a whole manual run (F5, then F8 until the run ends), an automatic run with Pause
+both ways, and Tab over the buttons. Every sentence of tests/narration.txt must be spoken, in
+order, with values that agree with one another. Prints the figures: statements spoken of 38,
+values and screen lines spoken of all, announcements dropped, and the lag of an automatic run.
+
+Usage: spoken_run.py desktop PROGRAM | chromium PAGE | firefox PAGE"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+import wave
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+import live_check  # noqa: E402
+import speech  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TITLE = "Ввод и вывод одномерного массива, сумма элементов массива"
+END = "Программа закончена..."
+
+failures = []
+
+
+def check(name, ok, detail=""):
+    print(("PASS  " if ok else "FAIL  ") + name + ("" if ok or not detail else "\n      " + detail))
+    if not ok:
+        failures.append(name)
+
+
+def narration(run):
+    """The sentences of a whole run (tests/narration.txt), None for a tick that says nothing."""
+    found, section = [], None
+    with open(os.path.join(HERE, "..", "narration.txt"), encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            if not line or line.startswith("#"):
+                continue
+            if line.startswith("["):
+                section = line[1:-1]
+            elif section == run:
+                found.append(None if line == "-" else line)
+    return found
+
+
+def pattern(sentence):
+    """A sentence of narration.txt as a regular expression: {mI} and {sI} become groups that
+    must take the same value wherever they stand."""
+    out, names = "", set()
+    for part in re.split(r"(\{[ms]\d\})", sentence):
+        m = re.fullmatch(r"\{([ms]\d)\}", part)
+        if m is None:
+            out += re.escape(part)
+        elif m[1] in names:
+            out += "(?P=%s)" % m[1]
+        else:
+            names.add(m[1])
+            out += "(?P<%s>\\d+)" % m[1]
+    return out
+
+
+class Values:
+    """The values a run drew, as first heard; each later sentence must agree with them."""
+
+    def __init__(self):
+        self.known = {}
+
+    def fill(self, sentence):
+        for name, value in self.known.items():
+            sentence = sentence.replace("{%s}" % name, value)
+        return re.compile("^" + pattern(sentence) + "$")
+
+    def learn(self, match):
+        self.known.update({k: v for k, v in match.groupdict().items() if v is not None})
+
+    def consistent(self):
+        m = [int(self.known.get("m%d" % i, -1)) for i in range(1, 6)]
+        sums = [int(self.known.get("s%d" % i, -1)) for i in range(1, 6)]
+        return all(2 <= v <= 5 for v in m) and sums == [sum(m[: i + 1]) for i in range(5)]
+
+
+def key(*names):
+    subprocess.run(["xdotool", "key", "--delay", "0"] + list(names), check=True)
+
+
+# --- How long a sentence sounds ------------------------------------------------------------
+# Orca's default rate is speech-dispatcher's 0, espeak-ng's 175 words a minute; the dummy
+# speech module says nothing, so the time a listener needs is espeak-ng's Russian voice's.
+_durations = {}
+
+
+def duration(text):
+    if text not in _durations:
+        with tempfile.NamedTemporaryFile(suffix=".wav") as out:
+            subprocess.run(["espeak-ng", "-v", "ru", "-s", "175", "-w", out.name, text],
+                           check=True, stderr=subprocess.DEVNULL)
+            with wave.open(out.name) as w:
+                _durations[text] = w.getnframes() / w.getframerate()
+    return _durations[text]
+
+
+def heard(utterances, interruptions):
+    """When each utterance starts and stops sounding: Orca queues what it says and cuts it off
+    only on an interruption (a key press). A list of (utterance, start, end)."""
+    cuts = [i.seconds for i in interruptions]
+    timeline, free = [], 0.0
+    for u in utterances:
+        start = max(u.seconds, free)
+        if any(u.seconds >= c > free for c in cuts):
+            start = u.seconds  # what was queued before it was cut off
+        end = start + duration(u.text)
+        later = [c for c in cuts if start < c < end]
+        if later:
+            end = later[0]
+        timeline.append((u, start, end))
+        free = end
+    return timeline
+
+
+# --- The program under test ------------------------------------------------------------------
+def start(target, path, said):
+    log = open(os.path.join(os.path.dirname(said.path), target + ".log"), "w")
+    if target == "desktop":
+        env = dict(os.environ, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        process = subprocess.Popen([path], env=env, stdout=log, stderr=log)
+        said.wait_for(TITLE, timeout=30)
+    else:
+        profile = tempfile.mkdtemp(prefix=target + "-")
+        url = "file://" + os.path.abspath(path)
+        process = live_check.browser(target, profile, log, url)
+        said.wait_for("Finished loading", timeout=90)
+        said.quiet(1.5)
+        click_screen()
+    return process
+
+
+def click_screen():
+    """Gives the page the keyboard, as a learner's click on its screen does: the browser may
+    hold it in its own bars. The window stands centred in the viewport, the screen below and
+    right of its centre."""
+    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + TITLE],
+                            capture_output=True, text=True).stdout.split()
+    if not window:
+        return
+    subprocess.run(["xdotool", "windowactivate", "--sync", window[-1]], check=False)
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window[-1]],
+                              capture_output=True, text=True).stdout
+    g = dict(line.split("=") for line in geometry.split())
+    x = int(g["X"]) + int(g["WIDTH"]) // 2 + 180
+    y = int(g["Y"]) + int(g["HEIGHT"]) // 2 + 40 + 125
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+
+
+def manual_run(said):
+    """F5, then F8 until the run ends: the 38 sentences, in order."""
+    expected = narration("manual")
+    values = Values()
+    spoken, statements, effects, effects_heard = [], 0, 0, 0
+    last = said.quiet(1.5)
+    for step, sentence in enumerate(expected):
+        key("F5" if step == 0 else "F8")
+        parts = len(re.findall(r"(Записано|Прочитано|Вывод):", sentence))
+        effects += parts
+        want = values.fill(sentence)
+        try:
+            u = said.wait_for(re.compile(want.pattern), after=last, timeout=6)
+        except TimeoutError as e:
+            check("step %d is spoken: %s" % (step, sentence), False, str(e))
+            last = said.last()
+            continue
+        values.learn(want.match(u.text))
+        spoken.append(u)
+        statements += 1
+        effects_heard += parts
+        last = u.index
+        time.sleep(1.2)  # the learner listens before the next key
+    check("a whole manual run speaks all 38 sentences, in order", len(spoken) == 38,
+          "%d spoken" % len(spoken))
+    check("  with values that agree: m[1..5] in 2..5 and each sum theirs", values.consistent(),
+          repr(values.known))
+    after_end = said.quiet(2.0)
+    tail = " | ".join(said.texts(spoken[-1].index if spoken else -1)[:10])
+    check("  the end says %r and does not read the whole window" % END,
+          bool(spoken) and spoken[-1].text.endswith(END) and TITLE not in tail and
+          "Массив M" not in tail, tail)
+    return statements, effects, effects_heard, 38 - len(spoken)
+
+
+def one_of(sentences, text):
+    """The index of the sentence of the list that the text is, or None."""
+    for i, sentence in enumerate(sentences):
+        if sentence is not None and re.fullmatch(pattern(sentence), text):
+            return i
+    return None
+
+
+def automatic_run(said):
+    """F7, Pause after eight ticks, two steps by hand, Pause again, and the run to its end."""
+    automatic = narration("automatic")
+    manual = narration("manual")
+    last = said.quiet(1.5)
+    key("F7")
+    said.wait_for(automatic[0], after=last, timeout=5)
+    time.sleep(8.5)  # eight ticks: steps 1 to 8
+    # Pause has no key: Tab to it (from the screen: Stop, Pause) and press it.
+    before_pause = said.last()
+    key("Tab", "Tab", "space")
+    pause = said.wait_for("Пауза, пошаговый режим.", after=before_pause, timeout=5)
+    ticks = [u for u in said.refresh().utterances[last + 1 : before_pause + 1]
+             if u.text.strip() not in ("F7",)]
+    timeline = heard(ticks, [i for i in said.interruptions if last < i.before <= before_pause])
+    waits = [begin - u.seconds for u, begin, _ in timeline]
+    lag = max(0.0, timeline[-1][2] - pause.seconds) if timeline else 0.0
+    print("      automatic run, as heard: " + ", ".join(
+        "%r after %.1f s" % (u.text, w) for (u, _, _), w in zip(timeline, waits)))
+    strangers = [u.text for u in ticks if one_of(automatic, u.text) is None]
+    check("an automatic run speaks only its ticks' sentences", not strangers, repr(strangers))
+    check("  what Orca speaks keeps pace: under 2 s behind at Pause", lag < 2.0, "%.1f s" % lag)
+    # By hand after Pause: each step in full, two steps that follow each other.
+    full = []
+    last = said.quiet(1.0)
+    for _ in range(2):
+        key("F8")
+        try:
+            u = said.wait_for(re.compile(r"^Строка \d+: "), after=last, timeout=5)
+            full.append(u.text)
+            last = u.index
+        except TimeoutError as e:
+            check("  a step after Pause is spoken", False, str(e))
+        time.sleep(1.0)
+    first = one_of(manual, full[0]) if full else None
+    check("  after Pause each manual step is spoken in full", len(full) == 2 and first is not None
+          and one_of(manual[first + 1 : first + 2], full[1]) == 0, repr(full))
+    last = said.last()
+    key("space")  # the focus stays on Pause: back to automatic stepping
+    said.wait_for("Автоматический режим.", after=last, timeout=5)
+    try:
+        said.wait_for(END, after=last, timeout=45)
+        check("  the run ends by itself with %r" % END, True)
+    except TimeoutError as e:
+        check("  the run ends by itself with %r" % END, False, str(e))
+    return lag, max(waits) if waits else 0.0
+
+
+def tab_names_keys(said, target):
+    """Idle: Tab from the screen reaches Start, then Auto; each is said with its key."""
+    last = said.quiet(1.5)
+    key("Tab")
+    start = said.wait_for("Start", after=last, timeout=5)
+    said.quiet(0.8)
+    texts = " ".join(said.texts(start.index - 1))
+    check("Tab to Start says its key F5", "F5" in texts, texts)
+    last = said.last()
+    key("Tab")
+    auto = said.wait_for("Auto", after=last, timeout=5)
+    said.quiet(0.8)
+    texts = " ".join(said.texts(auto.index - 1))
+    check("Tab to Auto says its key F7", "F7" in texts, texts)
+    key("Tab")  # back to the screen
+    said.quiet(1.0)
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[1] not in ("desktop", "chromium", "firefox"):
+        sys.exit(__doc__)
+    target, path = sys.argv[1], sys.argv[2]
+    said = speech.Log()
+    process = start(target, path, said)
+    try:
+        tab_names_keys(said, target)
+        statements, effects, effects_heard, dropped = manual_run(said)
+        lag, longest = automatic_run(said)
+        print("FIGURE %s: steps whose statement was spoken %d of 38; values and screen lines "
+              "spoken %d of %d; announcements dropped %d; automatic run: %.1f s behind at "
+              "Pause, a tick's sentence waited at most %.1f s"
+              % (target, statements, effects_heard, effects, dropped, lag, longest))
+    finally:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+    print(said.report())
+    print("%s: %d failed" % (target, len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
