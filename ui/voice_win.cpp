@@ -5,8 +5,9 @@
 #include <windows.h>
 
 #include <oleauto.h>
+// Not uiautomationcoreapi.h, which MinGW-w64 ships with a parameter named "new": the two
+// functions are taken from the DLL by name.
 #include <uiautomationcore.h>
-#include <uiautomationcoreapi.h>
 
 namespace {
 

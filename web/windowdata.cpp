@@ -10,6 +10,7 @@
 #include "pictures.h"
 #include "random.h"
 #include "tform1.h"
+#include "voice.h"
 #include "widgetviews.h"
 
 #include <QAbstractButton>
@@ -194,6 +195,11 @@ int main(int argc, char* argv[]) {
     for (QWidget* widget : form.findChildren<QWidget*>()) {
         if (widget->objectName().isEmpty() || widget->parentWidget() == nullptr ||
             widget->isWindow()) {
+            continue;
+        }
+        // The window's voice is not drawn; the page speaks through a live region of its own.
+        if (widget->objectName() == voice::kBar ||
+            widget->parentWidget()->objectName() == voice::kBar) {
             continue;
         }
         // Children of a widget that are not the layout's own (scroll bars, viewports) have no
