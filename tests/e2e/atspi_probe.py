@@ -41,6 +41,32 @@ check("line 6 reads its text", nodes.get("строка 6") is not None and nodes
       nodes.get("строка 6") and nodes["строка 6"].description)
 check("Start names its key", nodes.get("Start") is not None and nodes["Start"].description == "F5")
 
+window = app.getChildAtIndex(0)
+# A screen reader follows the window whose role is frame (its active state needs a window
+# manager, which this display has not; the spoken-run tests have one).
+check("the window is a frame named by its title",
+      window is not None and window.getRole() == pyatspi.ROLE_FRAME
+      and window.name == "Ввод и вывод одномерного массива, сумма элементов массива",
+      window and f"{window.getRoleName()} {window.name!r}")
+def everything(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield child
+            yield from everything(child)
+
+
+inside = list(everything(window)) if window is not None else []
+frames = [n for n in inside if n.getRole() == pyatspi.ROLE_FRAME]
+check("no panel passes for a window", inside and not frames,
+      f"{len(frames)} frames of {len(inside)} objects")
+listing = nodes["строка 1"].parent if nodes.get("строка 1") is not None else None
+order = [listing.getChildAtIndex(i).name for i in range(listing.childCount)] if listing else []
+check("the listing reads in order, line 1 to line 16",
+      order == [f"строка {n}" for n in range(1, 17)], ", ".join(order))
+check("  each line's index is its place", listing is not None and all(
+    listing.getChildAtIndex(i).getIndexInParent() == i for i in range(listing.childCount)))
+
 heard = []
 
 

@@ -24,7 +24,7 @@ import time
 
 _STAMP = re.compile(r"(\d\d):(\d\d):(\d\d)\.(\d{6}) - ")
 # The voice, a dict, follows the text; Orca leaves it out only when it has no speech server.
-_SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=(\S+?))? ?(\{.*\})?", re.DOTALL)
+_SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=(\S+?))? ?(\{.*\}|\[.*\])?", re.DOTALL)
 _INTERRUPTIONS = ("DEFAULT: Interrupting presentation",)
 # Continuation lines of a message that spans lines are indented by this much.
 _INDENT = " " * 18

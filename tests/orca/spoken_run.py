@@ -159,6 +159,7 @@ def manual_run(said):
     values = Values()
     spoken, statements, effects, effects_heard = [], 0, 0, 0
     last = said.quiet(1.5)
+    first = last
     for step, sentence in enumerate(expected):
         key("F5" if step == 0 else "F8")
         parts = len(re.findall(r"(Записано|Прочитано|Вывод):", sentence))
@@ -181,6 +182,11 @@ def manual_run(said):
     check("  with values that agree: m[1..5] in 2..5 and each sum theirs", values.consistent(),
           repr(values.known))
     after_end = said.quiet(2.0)
+    # Nothing else speaks of the run: no box announces itself beside the sentence.
+    ours = {u.index for u in spoken}
+    others = [u.text for u in said.refresh().utterances[first + 1 : after_end + 1]
+              if u.index not in ours and not re.fullmatch(r"F\d+ ", u.text)]
+    check("  and nothing else is said of the run", not others, repr(others))
     tail = " | ".join(said.texts(spoken[-1].index if spoken else -1)[:10])
     check("  the end says %r and does not read the whole window" % END,
           bool(spoken) and spoken[-1].text.endswith(END) and TITLE not in tail and
@@ -244,6 +250,79 @@ def automatic_run(said):
     return lag, max(waits) if waits else 0.0
 
 
+def whole_automatic_run(said):
+    """F7 and the 37 ticks, untouched: what a listener hears, and how far behind."""
+    automatic = narration("automatic")
+    last = said.quiet(1.5)
+    key("F7")
+    try:
+        end = said.wait_for(END, after=last, timeout=45)
+    except TimeoutError as e:
+        check("a whole automatic run ends with %r" % END, False, str(e))
+        return 0, 0, 0.0, 0.0
+    run = [u for u in said.refresh().utterances[last + 1 : end.index + 1] if u.text != "F7 "]
+    timeline = heard(run, [i for i in said.interruptions if last + 1 < i.before <= end.index])
+    waits = [begin - u.seconds for u, begin, _ in timeline]
+    told = [s for s in automatic if s is not None]
+    strangers = [u.text for u in run if one_of(automatic, u.text) is None]
+    check("a whole automatic run speaks its %d sentences and nothing else" % len(told),
+          len(run) == len(told) and not strangers, "%d spoken; %r" % (len(run), strangers))
+    lag = timeline[-1][1] - end.seconds if timeline else 0.0
+    print("      a whole automatic run, as heard: " + ", ".join(
+        "%r +%.1f s" % (u.text, w) for (u, _, _), w in zip(timeline, waits)))
+    check("  no sentence waits more than 2 s to be heard", max(waits, default=0) < 2.0,
+          "%.1f s" % max(waits, default=0))
+    return len(run), len(told), max(waits, default=0.0), lag
+
+
+def listing_lines():
+    with open(os.path.join(HERE, "..", "listing.txt"), encoding="utf-8", newline="") as f:
+        return [line.strip() for line in f.read().split("\r\n")[:16]]
+
+
+def listing_in_order(said, target):
+    """Orca's own line by line reading gives the listing's lines 1 to 16 in order: flat review
+    on the desktop (Orca+KP_7 to the top, then KP_9), browse mode in the page (Orca+A, then
+    Ctrl+Home and Down). The desktop's lines are named by their numbers, the page's read by
+    their text."""
+    last = said.quiet(1.5)
+    if target == "desktop":
+        key("Insert+KP_Home")
+        time.sleep(1.0)
+        for _ in range(22):
+            key("KP_Page_Up")
+            time.sleep(0.5)
+        said.quiet(1.0)
+        numbers = [int(n) for t in said.texts(last) for n in re.findall(r"строка (\d+)", t)]
+        check("flat review reads the listing line by line, 1 to 16", numbers == list(range(1, 17)),
+              repr(numbers))
+        return
+    # Orca+A switches between focus and browse mode; where the focus stands decides which it
+    # is in now.
+    for _ in range(2):
+        mark = said.last()
+        key("Insert+a")
+        mode = said.wait_for(re.compile("^(Browse|Focus) mode"), after=mark, timeout=5)
+        if mode.text.startswith("Browse"):
+            break
+    time.sleep(1.0)
+    key("ctrl+Home")
+    time.sleep(1.0)
+    for _ in range(17):
+        key("Down")
+        time.sleep(0.5)
+    said.quiet(1.0)
+    wanted = listing_lines()
+    read = []
+    for t in said.texts(last):
+        line = t.strip().rstrip(".") if t.strip() not in wanted else t.strip()
+        for candidate in (t.strip(), line):
+            if candidate in wanted and (not read or read[-1] != candidate):
+                read.append(candidate)
+                break
+    check("browse mode reads the listing line by line, 1 to 16", read == wanted, repr(read))
+
+
 def tab_names_keys(said, target):
     """Idle: Tab from the screen reaches Start, then Auto; each is said with its key."""
     last = said.quiet(1.5)
@@ -258,7 +337,11 @@ def tab_names_keys(said, target):
     said.quiet(0.8)
     texts = " ".join(said.texts(auto.index - 1))
     check("Tab to Auto says its key F7", "F7" in texts, texts)
-    key("Tab")  # back to the screen
+    # Back to the screen: the window's Tab cycles, the page's goes on to the browser's bars.
+    if target == "desktop":
+        key("Tab")
+    else:
+        key("shift+Tab", "shift+Tab")
     said.quiet(1.0)
 
 
@@ -272,10 +355,14 @@ def main():
         tab_names_keys(said, target)
         statements, effects, effects_heard, dropped = manual_run(said)
         lag, longest = automatic_run(said)
+        spoken, told, waited, end_lag = whole_automatic_run(said)
+        listing_in_order(said, target)
         print("FIGURE %s: steps whose statement was spoken %d of 38; values and screen lines "
-              "spoken %d of %d; announcements dropped %d; automatic run: %.1f s behind at "
-              "Pause, a tick's sentence waited at most %.1f s"
-              % (target, statements, effects_heard, effects, dropped, lag, longest))
+              "spoken %d of %d; announcements dropped %d; automatic run with Pause: %.1f s "
+              "behind at Pause, a sentence waited at most %.1f s; whole automatic run: %d of %d "
+              "sentences spoken, a sentence waited at most %.1f s, the end heard %.1f s after "
+              "it was shown" % (target, statements, effects_heard, effects, dropped, lag,
+                                longest, spoken, told, waited, end_lag))
     finally:
         process.terminate()
         try:

@@ -219,7 +219,7 @@ try {
         });
     });
     equal('the window is 811 x 562', boxes.window, [clientWidth, clientHeight]);
-    const desktopPanels = boxes.unnamed.filter((n) => n.role === 'frame').map((n) => n.box);
+    const desktopPanels = boxes.unnamed.filter((n) => n.role === 'panel').map((n) => n.box);
     const pagePanels = pageBoxes.filter((e) => e.kind === 'panel').map((e) => e.box);
     equal('the panels stand where the desktop has them', pagePanels, desktopPanels);
     const misplaced = [];
@@ -386,6 +386,9 @@ try {
     now = await state(page);
     equal('a click on Start: a manual run', now.enabled, ['bbNext', 'bbStop', 'bbPauseAuto']);
     equal('  and the focus goes to the window itself', now.focus, 'TForm1');
+    equal('  which a screen reader names by its title, not by all its text', await page.evaluate(
+        () => [document.activeElement.getAttribute('role'),
+            document.activeElement.getAttribute('aria-label')]), ['group', title]);
     await page.evaluate(() => document.getElementById('Memo1').focus());
     const tabbed = [];
     for (let i = 0; i < 3; i += 1) {
@@ -411,8 +414,8 @@ try {
     await key('F6');
     now = await state(page);
     equal('F6 stops', [now.step, now.enabled], [0, ['bbStart', 'bbAuto']]);
-    equal('  and a screen reader hears the line it writes', await page.evaluate(() =>
-        document.getElementById('announcer').textContent), 'Программа закончена...');
+    equal('  and a screen reader hears it stop, with the line it writes', await page.evaluate(() =>
+        document.getElementById('narration').textContent), 'Стоп. Вывод: Программа закончена...');
 
     // --- A complete automatic run -------------------------------------------------------------
     const waitEnd = page.evaluate(() => new Promise((done) => {
@@ -485,6 +488,24 @@ try {
     const current = await page.evaluate(() => [...document.querySelectorAll('[aria-current]')]
         .map((e) => `${e.getAttribute('aria-label')}: ${e.getAttribute('aria-current')}`));
     equal('the current line is marked', current, ['строка 6: step']);
+    const reading = await page.evaluate(() => ({
+        lines: [...document.querySelectorAll('li')].map((e) => e.id),
+        posinset: document.getElementById('code3').getAttribute('aria-posinset'),
+        // Where two lines overlap, the one the desktop made later paints over: line 2 over
+        // line 3's top row, line 15 over line 16's.
+        over: ['code3', 'code16'].map((id) => {
+            const r = document.getElementById(id).getBoundingClientRect();
+            return document.elementFromPoint(r.left + 100, r.top + 0.5)?.id;
+        }),
+        live: [...document.querySelectorAll('output')].map((e) => e.getAttribute('aria-live')),
+        narration: document.getElementById('narration').getAttribute('role'),
+    }));
+    equal('the listing stands in the document in reading order', reading.lines,
+        [...Array(16).keys()].map((i) => `code${i + 1}`));
+    equal('  and paints its overlaps as the desktop does', [reading.over, reading.posinset],
+        [['code2', 'code15'], null]);
+    equal('  the boxes announce nothing on their own; one status region tells the run',
+        [reading.live, reading.narration], [Array(7).fill('off'), 'status']);
     let snapshot = null;
     try {
         snapshot = await page.accessibility.snapshot({ interestingOnly: false });
@@ -507,6 +528,8 @@ try {
         check('the lines are items of a list, named in Russian', [...Array(16).keys()]
             .every((i) => named(`строка ${i + 1}`)?.role === 'listitem') &&
             flat.some((n) => n.role === 'list'), JSON.stringify(named('строка 1')));
+        equal('  read in order, line 1 to line 16', flat.filter((n) => n.role === 'listitem')
+            .map((n) => n.name), [...Array(16).keys()].map((i) => `строка ${i + 1}`));
         check('  and line 6 reads as the current statement',
             named('строка 6')?.description === 'randomize;, текущий оператор',
             JSON.stringify(named('строка 6')));
