@@ -187,6 +187,11 @@ def manual_run(said):
     others = [u.text for u in said.refresh().utterances[first + 1 : after_end + 1]
               if u.index not in ours and not re.fullmatch(r"F\d+ ", u.text)]
     check("  and nothing else is said of the run", not others, repr(others))
+    # Orca echoes a key it hears pressed; a key it hears only released it does not.
+    echoes = [u.text for u in said.utterances[first + 1 : after_end + 1]
+              if re.fullmatch(r"F\d+ ", u.text)]
+    check("  Orca hears every key pressed: F5 once, F8 37 times",
+          echoes == ["F5 "] + ["F8 "] * 37, "%d echoes: %r" % (len(echoes), echoes[:3]))
     tail = " | ".join(said.texts(spoken[-1].index if spoken else -1)[:10])
     check("  the end says %r and does not read the whole window" % END,
           bool(spoken) and spoken[-1].text.endswith(END) and TITLE not in tail and
@@ -305,6 +310,7 @@ def listing_in_order(said, target):
         mode = said.wait_for(re.compile("^(Browse|Focus) mode"), after=mark, timeout=5)
         if mode.text.startswith("Browse"):
             break
+        time.sleep(1.5)  # a second press at once would make focus mode sticky
     time.sleep(1.0)
     key("ctrl+Home")
     time.sleep(1.0)
