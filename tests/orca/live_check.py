@@ -69,6 +69,16 @@ def browser(name, profile, log, page=PAGE):
     return subprocess.Popen(args + [page], env=env, stdout=log, stderr=log)
 
 
+def stop(process):
+    """Ends a program the check started, at once if it does not end when asked."""
+    process.terminate()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def main():
     name = sys.argv[1] if len(sys.argv) == 2 else ""
     if name not in ("chromium", "firefox"):
@@ -97,12 +107,7 @@ def main():
             print("FAIL  %s: %s" % (name, e))
             failures += 1
         finally:
-            process.terminate()
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+            stop(process)
             shutil.rmtree(profile, ignore_errors=True)
     print(said.report())
     return 1 if failures else 0

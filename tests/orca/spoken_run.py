@@ -8,6 +8,7 @@ values and screen lines spoken of all, announcements dropped, and the lag of an 
 Usage: spoken_run.py desktop PROGRAM | chromium PAGE | firefox PAGE"""
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -121,19 +122,21 @@ def heard(utterances, interruptions):
 
 # --- The program under test ------------------------------------------------------------------
 def start(target, path, said):
+    """Starts the program or the browser with the page, once Orca has heard it; the process and
+    the browser's scratch profile (None for the program)."""
     log = open(os.path.join(os.path.dirname(said.path), target + ".log"), "w")
     if target == "desktop":
         env = dict(os.environ, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         process = subprocess.Popen([path], env=env, stdout=log, stderr=log)
         said.wait_for(TITLE, timeout=30)
-    else:
-        profile = tempfile.mkdtemp(prefix=target + "-")
-        url = "file://" + os.path.abspath(path)
-        process = live_check.browser(target, profile, log, url)
-        said.wait_for("Finished loading", timeout=90)
-        said.quiet(1.5)
-        click_screen()
-    return process
+        return process, None
+    profile = tempfile.mkdtemp(prefix=target + "-")
+    url = "file://" + os.path.abspath(path)
+    process = live_check.browser(target, profile, log, url)
+    said.wait_for("Finished loading", timeout=90)
+    said.quiet(1.5)
+    click_screen()
+    return process, profile
 
 
 def click_screen():
@@ -356,7 +359,7 @@ def main():
         sys.exit(__doc__)
     target, path = sys.argv[1], sys.argv[2]
     said = speech.Log()
-    process = start(target, path, said)
+    process, profile = start(target, path, said)
     try:
         tab_names_keys(said, target)
         statements, effects, effects_heard, dropped = manual_run(said)
@@ -370,11 +373,9 @@ def main():
               "it was shown" % (target, statements, effects_heard, effects, dropped, lag,
                                 longest, spoken, told, waited, end_lag))
     finally:
-        process.terminate()
-        try:
-            process.wait(10)
-        except subprocess.TimeoutExpired:
-            process.kill()
+        live_check.stop(process)
+        if profile is not None:
+            shutil.rmtree(profile, ignore_errors=True)
     print(said.report())
     print("%s: %d failed" % (target, len(failures)))
     return 1 if failures else 0
