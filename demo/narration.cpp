@@ -26,16 +26,6 @@ private:
     const DisplayElement& element;
 };
 
-class Narration::WatchedButton : public Button {
-public:
-    explicit WatchedButton(Button& shown) : shown(shown) {}
-    void setEnabled(bool enabled) override { shown.setEnabled(enabled); }
-    bool isEnabled() const override { return shown.isEnabled(); }
-
-private:
-    Button& shown;
-};
-
 class Narration::WatchedScreen : public ScreenView {
 public:
     WatchedScreen(Narration& narration, ScreenView* shown) : narration(narration), shown(shown) {}
@@ -120,15 +110,7 @@ Label* Narration::findLabel(std::string_view name) {
 }
 
 Button* Narration::findButton(std::string_view name) {
-    if (const auto it = buttons.find(name); it != buttons.end()) {
-        return it->second.get();
-    }
-    Button* shown = window.findButton(name);
-    if (shown == nullptr) {
-        return nullptr;
-    }
-    auto watched = std::make_unique<WatchedButton>(*shown);
-    return buttons.emplace(std::string(name), std::move(watched)).first->second.get();
+    return window.findButton(name); // the mode is read off them as they stand
 }
 
 ScreenView* Narration::watchScreen(ScreenView* shown) {
@@ -163,8 +145,8 @@ void Narration::noteColour(const WatchedLabel& label, Colour colour) {
 
 Narration::Mode Narration::shownMode() const {
     const auto enabled = [this](const char* name) {
-        const auto it = buttons.find(name);
-        return it != buttons.end() && it->second->isEnabled();
+        const Button* button = window.findButton(name);
+        return button != nullptr && button->isEnabled();
     };
     const bool start = enabled(buttons::kStart);
     const bool next = enabled(buttons::kNext);

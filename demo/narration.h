@@ -59,7 +59,7 @@ public:
     Narration(const Narration&) = delete;
     Narration& operator=(const Narration&) = delete;
 
-    // The labels and buttons for the engine: the window's, watched.
+    // The labels and buttons for the engine: the window's, the labels watched.
     Label* findLabel(std::string_view name) override;
     Button* findButton(std::string_view name) override;
 
@@ -77,7 +77,6 @@ public:
 
 private:
     class WatchedLabel;
-    class WatchedButton;
     class WatchedScreen;
     enum class Mode { Idle, Manual, Automatic, Unknown };
     Mode shownMode() const;
@@ -85,7 +84,6 @@ private:
 
     Controls& window;
     std::map<std::string, std::unique_ptr<WatchedLabel>, std::less<>> labels;
-    std::map<std::string, std::unique_ptr<WatchedButton>, std::less<>> buttons;
     std::unique_ptr<WatchedScreen> screen;
     Voice* spoken = nullptr;
 

@@ -225,16 +225,6 @@ demo::Button* TForm1::findButton(std::string_view name) {
     return it == buttons.end() ? nullptr : &it->second;
 }
 
-QAction* TForm1::commandFor(int key, Qt::KeyboardModifiers modifiers) const {
-    const QKeySequence pressed(QKeyCombination(modifiers, Qt::Key(key)));
-    for (QAction* action : ui->ActionList1->actions()) {
-        if (action->shortcut() == pressed) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // The commands' keys belong to the whole window: a focused text box may not claim them (the
     // screen would take Ctrl+C for its selection), and none acts while AltGr is held. They come
@@ -255,7 +245,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 QAction* TForm1::commandOf(const QKeyEvent& key) const {
     const Qt::KeyboardModifiers exact = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
                                                            Qt::AltModifier | Qt::MetaModifier);
-    return commandFor(key.key(), exact);
+    const QKeySequence pressed(QKeyCombination(exact, Qt::Key(key.key())));
+    for (QAction* action : ui->ActionList1->actions()) {
+        if (action->shortcut() == pressed) {
+            return action;
+        }
+    }
+    return nullptr;
 }
 
 bool TForm1::commandKey(QKeyEvent& key) {

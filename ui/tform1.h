@@ -64,8 +64,7 @@ private:
     // exception is a fault of the program itself, not something the learner can act on: it ends
     // the program with its message on standard error.
     void run(void (demo::Engine::*handler)());
-    // The keyboard command of a key with exactly these modifiers, if any.
-    QAction* commandFor(int key, Qt::KeyboardModifiers modifiers) const;
+    // The keyboard command of a key with exactly its modifiers, if any.
     QAction* commandOf(const QKeyEvent& key) const;
     // Runs the command of a key pressed in the window; false for a key that is no command's.
     bool commandKey(QKeyEvent& key);
