@@ -35,8 +35,8 @@ if [ "${1:-}" = windows ]; then
         g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils perl python3
         # running and testing the Windows program
         wine wine64
-        # the installer
-        nsis
+        # the setup program, the Windows Installer package and the tools that read it
+        nsis wixl msitools
     )
 fi
 if [ "${1:-}" = web ]; then

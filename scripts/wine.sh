@@ -1,9 +1,9 @@
 # shellcheck shell=bash
 # Sourced by the scripts that run the Windows build under Wine. start_wine starts an X display of
-# its own (xvfb.sh) and makes a Wine prefix in the folder given, whose default desktop is a
-# virtual one of 1280 x 1024, so that Wine draws the window frames itself as Windows does, and a
-# German keyboard;
-# stop_wine ends both. Exports DISPLAY, WINEPREFIX and what keeps Wine quiet.
+# its own (xvfb.sh) with a German keyboard and makes a Wine prefix in the folder given (make_prefix),
+# whose default desktop is a virtual one of 1280 x 1024, so that Wine draws the window frames
+# itself as Windows does; stop_wine ends both. Exports DISPLAY, WINEPREFIX and what keeps Wine
+# quiet.
 # shellcheck source=xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
@@ -13,9 +13,16 @@ start_wine() { # folder
     # A German keyboard, as in many classrooms: Wine takes the layout from the X server when it
     # starts.
     setxkbmap -layout de || return 1
-    export WINEPREFIX=$1/prefix WINEARCH=win64 WINEDEBUG=-all LANG=C.UTF-8
-    # No Mono or Gecko: nothing here needs them, and Wine would offer to download them.
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    make_prefix "$1/prefix"
+}
+
+# Makes a Wine prefix in the folder given, on the display there is, and exports WINEPREFIX and
+# what keeps Wine quiet.
+make_prefix() { # folder
+    export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all LANG=C.UTF-8
+    # No Mono or Gecko: nothing here needs them, and Wine would offer to download them. No menu
+    # entries: Wine would copy every Start-menu shortcut into the Unix user's own menus.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     echo "Making a Wine prefix in $WINEPREFIX"
     wineboot --init >/dev/null 2>&1 || return 1
     # Debian's Wine 8 never loads the fonts of its data folder (/usr/share/wine/fonts), so GDI
