@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the page, build-web/arraydemo.html (the web preset): the engine compiled to WebAssembly
-# with Debian's emscripten, and the window's facts read off the desktop window by the default
-# build's tool. Usage: web.sh [CMAKE_OPTION...]
+# Builds the page, build-web/arraydemo.html, and the installable site, build-web/site/ (the web
+# preset): the engine compiled to WebAssembly with Debian's emscripten, and the window's facts
+# read off the desktop window by the default build's tool. Usage: web.sh [CMAKE_OPTION...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -16,3 +16,8 @@ cmake --preset web "$@"
 cmake --build --preset web -j"${JOBS:-$(nproc)}"
 page=build-web/arraydemo.html
 echo "$page: $(stat -c %s "$page") bytes, $(gzip -9c "$page" | wc -c) gzip"
+site=build-web/site
+for file in "$site"/*; do
+    echo "$file: $(stat -c %s "$file") bytes"
+done
+echo "$site: $(cat "$site"/* | wc -c) bytes in all"

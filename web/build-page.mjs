@@ -6,6 +6,11 @@
 // data block, as base64.
 //
 // Usage: node build-page.mjs OUTPUT SOURCE_DIR WINDOW_DATA_DIR ENGINE_JS FONT_WOFF2 VERSION ENGINE_WASM
+//        [SITE_PAGE]
+//
+// With SITE_PAGE it also writes the same page for the installable site (build-site.mjs): it links
+// the site's manifest and registers its service worker, and its policy allows those two from the
+// page's own origin.
 //
 // The modules are plain ES modules that import each other by file name; they become one module
 // script in the order of their imports, each import checked against what its module exports.
@@ -14,9 +19,10 @@ import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-const [output, sourceDir, dataDir, engineJs, fontFile, version, engineWasm] = process.argv.slice(2);
+const [output, sourceDir, dataDir, engineJs, fontFile, version, engineWasm, sitePage] =
+    process.argv.slice(2);
 if (engineWasm === undefined) {
-    console.error('usage: node build-page.mjs OUTPUT SOURCE_DIR WINDOW_DATA_DIR ENGINE_JS FONT_WOFF2 VERSION ENGINE_WASM');
+    console.error('usage: node build-page.mjs OUTPUT SOURCE_DIR WINDOW_DATA_DIR ENGINE_JS FONT_WOFF2 VERSION ENGINE_WASM [SITE_PAGE]');
     process.exit(2);
 }
 
@@ -90,12 +96,17 @@ const notice = [
     'Debian\'s wine source package (fonts-wine).',
 ].join('\n');
 
-const csp = [
+// The site's page adds its manifest and its worker, both from its own origin, and the script
+// that registers the worker.
+const register = read(join(sourceDir, 'register.js'));
+const policy = (site) => [
     "default-src 'none'",
-    `script-src ${hash(engine)} ${hash(script)} 'wasm-unsafe-eval'`,
+    `script-src ${hash(engine)} ${hash(script)}${site ? ` ${hash(register)}` : ''} 'wasm-unsafe-eval'`,
     `style-src ${hash(style)}`,
-    'img-src data:',
+    // The browser loads the manifest's icons under the page's img-src.
+    `img-src data:${site ? " 'self'" : ''}`,
     'font-src data:',
+    ...(site ? ["manifest-src 'self'", "worker-src 'self'"] : []),
     "base-uri 'none'",
     "form-action 'none'",
 ].join('; ');
@@ -107,11 +118,12 @@ const fill = (template, values) => template.replace(/@([A-Z]+)@/g, (whole, key) 
     return values[key];
 });
 const escape = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
-const html = fill(read(join(sourceDir, 'page.html')), {
-    CSP: csp,
+const page = (site) => fill(read(join(sourceDir, 'page.html')), {
+    CSP: policy(site),
     VERSION: version,
     TITLE: escape(data.title),
     ICON: dataUrl('image/png', join(dataDir, 'icon.png')),
+    MANIFEST: site ? '\n<link rel="manifest" href="manifest.webmanifest">' : '',
     STYLE: style,
     NOSCRIPT: noscript,
     NOTICE: notice.replace(/--/g, '- -'),
@@ -119,5 +131,9 @@ const html = fill(read(join(sourceDir, 'page.html')), {
     ENGINE: engine,
     WASM: readFileSync(engineWasm).toString('base64'),
     MAIN: script,
+    REGISTER: site ? `\n<script>${register}</script>` : '',
 });
-writeFileSync(output, html);
+writeFileSync(output, page(false));
+if (sitePage !== undefined) {
+    writeFileSync(sitePage, page(true));
+}

@@ -2,7 +2,8 @@
 // on Qt's offscreen platform: every widget's geometry, kind, caption, font, alignment, colours,
 // enabled state, accessible texts and the tab order as window.json, and the five button pictures
 // at device pixel ratios 1 and 2, normal and disabled, and the application icon, as PNG drawn by
-// the window's own code.
+// the window's own code: for the page's tab, and for the installed site at the sizes its launchers
+// ask for, with one on the window's face for the launchers that cut their own shape.
 // Usage: arraydemo-windowdata OUTPUT_DIR
 
 #include "elements.h"
@@ -22,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSaveFile>
@@ -132,6 +134,18 @@ void sampleButton(QAbstractButton* button, QJsonObject& facts) {
         };
     }
     button->setEnabled(enabled);
+}
+
+// A launcher that cuts its own shape out of the icon (a circle, a rounded square) keeps at least
+// the central circle of 80 % of its width; the icon is opaque. The monitor's corners lie 0.6 of
+// the picture's width from its centre, so a picture of 5/8 of the width stays inside that circle.
+QPixmap maskablePixmap(int size, const QColor& background) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(background);
+    const int inner = size * 5 / 8;
+    QPainter painter(&pixmap);
+    painter.drawPixmap((size - inner) / 2, (size - inner) / 2, pictures::applicationPixmap(inner));
+    return pixmap;
 }
 
 bool writePng(const QPixmap& pixmap, const QString& path) {
@@ -252,12 +266,13 @@ int main(int argc, char* argv[]) {
         next = next->nextInFocusChain();
     } while (next != nullptr && next != first);
 
+    const QColor face = form.palette().color(QPalette::Active, QPalette::Window);
     const QJsonObject window{
         {"name", form.objectName()},
         {"title", form.windowTitle()},
         {"width", form.width()},
         {"height", form.height()},
-        {"background", hex(form.palette().color(QPalette::Active, QPalette::Window))},
+        {"background", hex(face)},
         {"color", hex(form.palette().color(QPalette::Active, QPalette::WindowText))},
         {"font", fontFacts(&form)},
         {"focus", QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName()
@@ -282,8 +297,11 @@ int main(int argc, char* argv[]) {
         {"elements", elements},
     };
 
-    // The application icon, for the page's tab.
-    if (!writePng(pictures::applicationPixmap(32), out.filePath("icon.png"))) {
+    // The application icon, for the page's tab and for the installed site.
+    if (!writePng(pictures::applicationPixmap(32), out.filePath("icon.png")) ||
+        !writePng(pictures::applicationPixmap(192), out.filePath("icon-192.png")) ||
+        !writePng(pictures::applicationPixmap(512), out.filePath("icon-512.png")) ||
+        !writePng(maskablePixmap(512, face), out.filePath("icon-maskable-512.png"))) {
         return 1;
     }
 
