@@ -2,8 +2,11 @@
 # make test: install what is missing, build everything, then every test: in the normal build, in
 # a sanitizer build, and the page in the browsers.
 # make windows: the Windows program, cross-built; make windows-installer: its setup program;
-# make test-windows: the tests of both under Wine.
-# make web: the page, build-web/arraydemo.html; make test-web: its tests in Chromium and Firefox.
+# make windows-msi: its Windows Installer package; make test-windows: the tests of all three
+# under Wine.
+# make web: the page, build-web/arraydemo.html, and the installable site, build-web/site/;
+# make test-web: their tests in Chromium and Firefox.
+# make dist: every one of those, and the .deb, in dist/ with their checksums.
 #
 # Each build is a preset of CMakePresets.json (default, sanitize, release, windows, web), so that
 # cmake --preset NAME, cmake --build --preset NAME and ctest --preset NAME do the same by hand.
@@ -19,8 +22,8 @@ SCRIPTS = $(shell git ls-files --cached --others --exclude-standard '*.sh') .ci/
 NPM_CI = cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 
 .PHONY: deps deps-windows deps-web configure window build run test test-quick test-sanitize \
-	sanitize bench bench-native package windows windows-installer test-windows bench-windows web run-web \
-	test-web bench-web format format-check shellcheck clean
+	sanitize bench bench-native package windows windows-installer windows-msi test-windows \
+	bench-windows web run-web test-web bench-web dist format format-check shellcheck clean
 
 deps:
 	@bash scripts/setup.sh
@@ -81,7 +84,11 @@ windows: build deps-windows
 windows-installer: windows
 	cmake --build --preset windows --target installer
 
-test-windows: windows-installer
+# build-windows/arraydemo-<version>.msi around that same arraydemo.exe, with wixl.
+windows-msi: windows
+	cmake --build --preset windows --target msi
+
+test-windows: windows-installer windows-msi
 	bash scripts/test-windows.sh
 
 # Size, start-up, memory and the timer of the Windows build, under Wine.
@@ -89,7 +96,8 @@ bench-windows: build deps-windows
 	bash scripts/windows.sh -DARRAYDEMO_BENCH=ON
 	bash bench/windows.sh build-windows
 
-# The page in one file, build-web/arraydemo.html, with the engine as WebAssembly inside.
+# The page in one file, build-web/arraydemo.html, with the engine as WebAssembly inside, and the
+# same page as an installable site that works offline, build-web/site/.
 web: build deps-web
 	bash scripts/web.sh
 
@@ -106,6 +114,11 @@ bench-web: web
 	$(NPM_CI)
 	bash bench/web.sh build-web/arraydemo.html
 
+# A release in dist/: the .deb, the Windows program, its setup program and package, the page and
+# the site as a .zip, each name with the version, and SHA256SUMS.
+dist: package windows-installer windows-msi web
+	bash scripts/dist.sh
+
 format: deps
 	@clang-format -i $(SOURCES)
 
@@ -116,4 +129,4 @@ shellcheck: deps
 	@shellcheck $(SCRIPTS) && echo "shellcheck: $(words $(SCRIPTS)) scripts clean"
 
 clean:
-	rm -rf build build-asan build-release build-windows build-web
+	rm -rf build build-asan build-release build-windows build-web dist

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Checks the release folder make dist writes: exactly the files a release has, each name with the
+# version, each what its name says and a copy of what was built, the site's archive the site,
+# and SHA256SUMS matching every file. Usage: dist.sh [DIST_DIR]
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+# shellcheck source=../checks.sh
+. "$here/../checks.sh"
+
+dist=$(cd "${1:-$root/dist}" && pwd) || exit 1
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/CMakeCache.txt")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+check "the version is known ($version)" test -n "$version"
+expected="SHA256SUMS
+arraydemo-$version-portable.exe
+arraydemo-$version-setup.exe
+arraydemo-$version-site.zip
+arraydemo-$version.html
+arraydemo-$version.msi
+arraydemo_${version}_amd64.deb"
+check "dist holds the release's files and nothing else" equal \
+    "$(cd "$dist" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort)" "$expected"
+check "SHA256SUMS names every other file once" equal \
+    "$(awk '{ print $2 }' "$dist/SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')" \
+    "$(grep -vx SHA256SUMS <<<"$expected" | tr '\n' ' ')"
+check "and every sum matches" bash -c "cd '$dist' && sha256sum --quiet --strict -c SHA256SUMS"
+
+type_of() { file -b "$dist/$1"; }
+check "the .deb is a Debian package" grep -q '^Debian binary package' <<<"$(type_of "arraydemo_${version}_amd64.deb")"
+check "of this version" equal "$(dpkg-deb -f "$dist/arraydemo_${version}_amd64.deb" Version)" "$version"
+for exe in portable setup; do
+    check "the $exe program is a 64-bit Windows GUI program" \
+        grep -q '^PE32+ executable (GUI) x86-64' <<<"$(type_of "arraydemo-$version-$exe.exe")"
+done
+check "the .msi is a Windows Installer package of this version" equal \
+    "$(msiinfo export "$dist/arraydemo-$version.msi" Property | tr -d '\r' | awk '$1 == "ProductVersion" { print $2 }')" \
+    "$version"
+while read -r name built; do
+    check "$name is the one built" cmp -s "$dist/$name" "$root/$built"
+done <<EOF
+arraydemo_${version}_amd64.deb build/arraydemo_${version}_amd64.deb
+arraydemo-$version-portable.exe build-windows/arraydemo.exe
+arraydemo-$version-setup.exe build-windows/arraydemo-$version-setup.exe
+arraydemo-$version.msi build-windows/arraydemo-$version.msi
+arraydemo-$version.html build-web/arraydemo.html
+EOF
+
+mkdir "$work/site"
+(cd "$work/site" && cmake -E tar xf "$dist/arraydemo-$version-site.zip")
+check "the site's archive unpacks to the site, file for file" diff -r "$work/site" "$root/build-web/site"
+check "with the page at its top" test -f "$work/site/index.html"
+
+summary dist
