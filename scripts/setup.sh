@@ -43,8 +43,9 @@ if [ "${1:-}" = web ]; then
     packages+=(
         # the engine as WebAssembly, and the font cut down for the page
         emscripten python3-fonttools python3-brotli
-        # the browsers the page is tested in, driven by puppeteer-core from npm
-        chromium firefox-esr
+        # the browsers the page is tested in, driven by puppeteer-core from npm, and WebKit,
+        # Safari's engine, driven through its WebDriver
+        chromium firefox-esr webkit2gtk-driver
         # make run-web opens the page in the default browser
         xdg-utils
     )

@@ -10,6 +10,10 @@ import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
+import { cellAt, check, clientHeight, clientWidth, equal, finish, highlighted, note, orange,
+    selectionCases, copyOnlyOverASelection, heldScript, sleep, stateScript, sumAt, title, xxAt,
+    yellow } from './harness.mjs';
+
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(here, '../../web/package.json'));
 const puppeteer = require('puppeteer-core');
@@ -18,38 +22,6 @@ const [browserName, pagePath, boxesPath, desktopRgbPath, listingPath, outputDir]
     process.argv.slice(2);
 const pageFile = resolve(pagePath);
 const fileUrl = pathToFileURL(pageFile).href;
-
-// --- Checks, as the shell tests count them -----------------------------------------------------
-let passed = 0;
-let failed = 0;
-function check(name, ok, detail = '') {
-    if (ok) {
-        passed += 1;
-        console.log(`PASS  ${name}`);
-    } else {
-        failed += 1;
-        console.log(`FAIL  ${name}${detail === '' ? '' : `\n      ${detail}`}`);
-    }
-}
-const equal = (name, got, want) =>
-    check(name, JSON.stringify(got) === JSON.stringify(want),
-        `got ${JSON.stringify(got)}, want ${JSON.stringify(want)}`);
-const note = (text) => console.log(`NOTE  ${text}`);
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-// --- What the window is, from the program's own description ------------------------------------
-const title = 'Ввод и вывод одномерного массива, сумма элементов массива';
-const yellow = '255,255,0';
-const white = '255,255,255';
-const orange = '255,194,128';
-// Probe points of the client area: the right margin of listing line n, the lower left of each box.
-const tops = [0, -3, 28, 60, 92, 124, 156, 187, 219, 251, 283, 315, 346, 378, 410, 442, 474];
-const cellLefts = [0, 6, 92, 179, 265, 352];
-const cellAt = (i) => [360 + 6 + cellLefts[i] + 4, 11 + 30 + 76];
-const xxAt = [360 + 6 + 4 + 4, 157 + 31 + 76];
-const sumAt = [360 + 97 + 4 + 4, 157 + 31 + 76];
-const clientWidth = 811;
-const clientHeight = 562;
 
 // --- The browser ----------------------------------------------------------------------------------
 const launchOptions = browserName === 'chromium'
@@ -149,19 +121,6 @@ async function shot(page) {
         return `${rgb[at]},${rgb[at + 1]},${rgb[at + 2]}`;
     };
 }
-// The highlighted listing line: 0 for none, -1 when not one yellow and the rest white.
-function highlighted(pixel) {
-    let found = 0;
-    for (let n = 1; n <= 16; n += 1) {
-        const colour = pixel(340, tops[n] + 16);
-        if (colour === yellow && found === 0) {
-            found = n;
-        } else if (colour !== white) {
-            return -1;
-        }
-    }
-    return found;
-}
 const desktopRgb = readFileSync(desktopRgbPath);
 const desktopPixel = (px, py) => {
     const at = (py * clientWidth + px) * 3;
@@ -169,13 +128,7 @@ const desktopPixel = (px, py) => {
 };
 
 const screenText = (page) => page.evaluate(() => document.getElementById('Memo1').value);
-const state = (page) => page.evaluate(() => ({
-    step: window.arraydemo.nextStep(),
-    auto: window.arraydemo.isAuto(),
-    enabled: ['bbStart', 'bbNext', 'bbStop', 'bbAuto', 'bbPauseAuto']
-        .filter((name) => !document.getElementById(name).disabled),
-    focus: document.activeElement?.id ?? '',
-}));
+const state = (page) => page.evaluate(stateScript);
 
 // A static server on 127.0.0.1 that logs every request it gets.
 const served = [];
@@ -356,6 +309,27 @@ try {
     await sleep(100);
     equal('Ctrl+Alt+C, AltGr+C and Ctrl+Shift+C copy nothing', clipboard().toString('utf8'),
         'something else');
+
+    // --- Copying where the browser copies only over a selection, as older WebKit does -----------
+    const held = () => page.evaluate(heldScript);
+    for (const selectionOnly of [false, true]) {
+        if (selectionOnly) {
+            await page.evaluate(copyOnlyOverASelection);
+        }
+        const how = selectionOnly ? 'where only a selection is copied' : 'as the browser copies';
+        for (const [name, selects, prepare] of selectionCases) {
+            await page.evaluate(prepare);
+            const before = await held();
+            check(`${how}, ${name}: ${selects ? 'a' : 'no'} selection before`,
+                (before.selection !== '') === selects, JSON.stringify(before));
+            setClipboard('something else');
+            await key('ctrl+c');
+            equal(`${how}, ${name}: Ctrl+C copies the listing`, copied(),
+                { same: true, characters: 289, lineEnds: 16 });
+            equal(`  and leaves focus, selection and caret as they were, and no element behind`,
+                await held(), before);
+        }
+    }
 
     // --- A key held down: the X server's auto-repeat, each repeat one step ----------------------
     // The calls of a complete run, by the step each performs.
@@ -558,6 +532,7 @@ try {
     await focusWindow(refusing);
     await key('F7');
     const stepBefore = (await state(refusing)).step;
+    setClipboard('something else');
     await key('ctrl+c');
     const report = await refusing.evaluate(() => {
         const dialog = document.querySelector('dialog[open]');
@@ -570,9 +545,14 @@ try {
     });
     equal('a refused clipboard is reported in a modal box', report, { title: 'arraydemo',
         text: 'Cannot open clipboard: Write permission denied.', buttons: ['OK'], modal: true });
+    equal('and the clipboard keeps what it held', clipboard().toString('utf8'), 'something else');
     await key('F6');
-    await sleep(2300);
-    const behind = await state(refusing);
+    // Two ticks of the timer at the least, however slowly a loaded machine serves them.
+    let behind = await state(refusing);
+    for (let waited = 0; waited < 15000 && behind.auto && behind.step < stepBefore + 2; waited += 250) {
+        await sleep(250);
+        behind = await state(refusing);
+    }
     check('the automatic run goes on behind the report, F6 waiting for it', behind.auto &&
         behind.step >= stepBefore + 2, `${stepBefore} then ${JSON.stringify(behind)}`);
     await key('Return');
@@ -638,5 +618,4 @@ try {
     server.close();
 }
 
-console.log(`web-${browserName}: ${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish(`web-${browserName}`);

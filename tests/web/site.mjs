@@ -10,6 +10,8 @@ import { createRequire } from 'node:module';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
+import { check, equal, finish, sleep, title } from './harness.mjs';
+
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(here, '../../web/package.json'));
 const puppeteer = require('puppeteer-core');
@@ -17,21 +19,6 @@ const puppeteer = require('puppeteer-core');
 const [browserName, siteArg, dataDir, workDir] = process.argv.slice(2);
 const siteDir = resolve(siteArg);
 
-let passed = 0;
-let failed = 0;
-function check(name, ok, detail = '') {
-    if (ok) {
-        passed += 1;
-        console.log(`PASS  ${name}`);
-    } else {
-        failed += 1;
-        console.log(`FAIL  ${name}${detail === '' ? '' : `\n      ${detail}`}`);
-    }
-}
-const equal = (name, got, want) =>
-    check(name, JSON.stringify(got) === JSON.stringify(want),
-        `got ${JSON.stringify(got)}, want ${JSON.stringify(want)}`);
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 // Waits for a condition the browser reaches in its own time; null when it never does.
 async function until(probe, timeout = 30000) {
     const end = Date.now() + timeout;
@@ -48,7 +35,6 @@ async function until(probe, timeout = 30000) {
 }
 
 // --- What the site is, from the program's own description ----------------------------------------
-const title = 'Ввод и вывод одномерного массива, сумма элементов массива';
 const siteFiles = ['index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png',
     'icon-maskable-512.png'];
 
@@ -396,5 +382,4 @@ try {
     }
 }
 
-console.log(`site-${browserName}: ${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish(`site-${browserName}`);

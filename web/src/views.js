@@ -224,17 +224,60 @@ export function makeViews(data, ui, engine, { report, fatal, say }) {
         if (copyRequest === null) {
             return; // a copy of the learner's own, of a selection: the browser's
         }
+        // Whatever happens, the browser's own copy of the selection does not follow: a refusal
+        // leaves the clipboard as it was.
+        event.preventDefault();
         try {
             if (event.clipboardData === null) {
                 throw new Error('the copy event carries no clipboard');
             }
             event.clipboardData.setData('text/plain', copyRequest);
-            event.preventDefault();
             copyResult = null;
         } catch (error) {
             copyResult = error.message || String(error);
         }
     });
+
+    // Older WebKit (Safari before 18.4, many school iPads) runs the copy command only over a
+    // selection: while the command runs, the listing lies selected out of sight, and then the
+    // learner's own selection, the screen's caret and the focus come back as they were.
+    const copyWithin = (text, command) => {
+        const selection = document.getSelection();
+        const focused = document.activeElement;
+        const field = focused !== null && typeof focused.selectionStart === 'number'
+            ? [focused.selectionStart, focused.selectionEnd, focused.selectionDirection] : null;
+        const ranges = [];
+        for (let i = 0; i < selection.rangeCount; i += 1) {
+            ranges.push(selection.getRangeAt(i).cloneRange());
+        }
+        const backwards = selection.rangeCount === 1 && selection.anchorNode === ranges[0].endContainer &&
+            selection.anchorOffset === ranges[0].endOffset && !ranges[0].collapsed;
+        const holder = document.createElement('div');
+        holder.className = 'copy-holder';
+        holder.setAttribute('aria-hidden', 'true');
+        holder.textContent = text;
+        document.body.append(holder);
+        try {
+            selection.selectAllChildren(holder);
+            command();
+        } finally {
+            holder.remove();
+            selection.removeAllRanges();
+            if (backwards) {
+                const [range] = ranges;
+                selection.setBaseAndExtent(range.endContainer, range.endOffset, range.startContainer,
+                    range.startOffset);
+            } else {
+                ranges.forEach((range) => selection.addRange(range));
+            }
+            if (focused !== null && document.activeElement !== focused) {
+                focused.focus({ preventScroll: true });
+            }
+            if (field !== null) {
+                focused.setSelectionRange(...field);
+            }
+        }
+    };
 
     return {
         setCaption(name, text) {
@@ -271,7 +314,7 @@ export function makeViews(data, ui, engine, { report, fatal, say }) {
             copyRequest = text;
             copyResult = 'the browser refused to copy'; // unless the copy event comes
             try {
-                document.execCommand('copy');
+                copyWithin(text, () => document.execCommand('copy'));
             } catch (error) {
                 copyResult = error.message || String(error);
             } finally {

@@ -1,0 +1,228 @@
+// Drives the page in WebKit, Safari's engine, as Debian ships it: WebKitGTK's MiniBrowser under
+// WebKitWebDriver, on the test's X display. Keys and taps go through WebDriver's actions (the
+// MiniBrowser itself takes an F5 from the X server and reloads), the clipboard is the X server's
+// (xclip), the pixels the viewport's screenshots.
+// Usage: node webkit.mjs PAGE LISTING_TXT
+
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { cellAt, check, copyOnlyOverASelection, equal as equalJson, finish, heldScript,
+    highlighted, note, selectionCases, sleep, stateScript, title, yellow } from './harness.mjs';
+import { Keys, newSession, startDriver, waitFor } from './webdriver.mjs';
+
+const [pagePath, listingPath] = process.argv.slice(2);
+const pageFile = resolve(pagePath);
+const fileUrl = pathToFileURL(pageFile).href;
+const listing = readFileSync(listingPath);
+
+// WebKit's scripts return an object's keys in an order of their own: compared sorted.
+const sorted = (value) => JSON.parse(JSON.stringify(value, (key, v) => (v !== null &&
+    typeof v === 'object' && !Array.isArray(v)
+    ? Object.fromEntries(Object.entries(v).sort(([a], [b]) => (a < b ? -1 : 1))) : v)));
+const equal = (name, got, want) => equalJson(name, sorted(got), sorted(want));
+
+const clipboard = () => execFileSync('xclip', ['-o', '-selection', 'clipboard'], { timeout: 5000 });
+function setClipboard(text) {
+    // xclip stays behind to serve the selection; it must hold none of this process's pipes.
+    execFileSync('bash', ['-c', 'printf %s "$1" | xclip -i -selection clipboard', 'set', text],
+        { stdio: 'ignore' });
+}
+const copied = () => {
+    const bytes = clipboard();
+    const text = bytes.toString('utf8');
+    return { same: bytes.equals(listing), characters: text.length, lineEnds: text.split('\r\n').length - 1 };
+};
+
+// A static server on 127.0.0.1 that logs what it is asked for.
+const served = [];
+const server = createServer((request, response) => {
+    served.push(request.url);
+    if (request.url === '/arraydemo.html') {
+        response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+        response.end(readFileSync(pageFile));
+    } else {
+        response.writeHead(404);
+        response.end();
+    }
+});
+await new Promise((done) => server.listen(0, '127.0.0.1', done));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const driver = await startDriver();
+let session = null;
+const state = () => session.evaluate(stateScript);
+const current = () => session.evaluate(() => document.querySelector('[aria-current]')?.id ?? '');
+async function open(url) {
+    await session.navigate(url);
+    await waitFor(session, "return document.documentElement.dataset.ready === 'true'");
+}
+async function keys(...chord) {
+    await session.keys(...chord);
+    await sleep(100);
+}
+// The form's pixels: the viewport's screenshot cut at the form's place in it, after two frames,
+// since a screenshot can show the frame before the last key's.
+async function shot() {
+    await session.executeAsync('const done = arguments[0]; ' +
+        'requestAnimationFrame(() => requestAnimationFrame(() => done(true)));');
+    const [left, top] = await session.evaluate(() => {
+        const r = document.getElementById('TForm1').getBoundingClientRect();
+        return [Math.round(r.x), Math.round(r.y)];
+    });
+    const png = await session.screenshot();
+    const width = png.readUInt32BE(16);
+    const rgb = execFileSync('convert', ['png:-', '-depth', '8', 'rgb:-'],
+        { input: png, maxBuffer: 1 << 24 });
+    return (px, py) => {
+        const at = ((top + py) * width + left + px) * 3;
+        return `${rgb[at]},${rgb[at + 1]},${rgb[at + 2]}`;
+    };
+}
+// Taps a button with a touch pointer, as a finger on a tablet does.
+async function tap(name) {
+    const [cx, cy] = await session.evaluate((id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)];
+    }, name);
+    await session.tap({ x: cx, y: cy });
+    await sleep(150);
+}
+
+try {
+    session = await newSession(driver);
+    note(`${session.capabilities.browserName} ${session.capabilities.browserVersion}`);
+    await session.setWindowRect({ x: 0, y: 0, width: 1100, height: 800 });
+
+    // --- Opened from disk -----------------------------------------------------------------------
+    await open(fileUrl);
+    equal('from disk: the document is titled as the window', await session.title(), title);
+    equal('idle: only Start and Auto', (await state()).enabled, ['bbStart', 'bbAuto']);
+
+    // --- A whole manual run by keys, the highlight read from the pixels -------------------------
+    await keys(Keys.F5);
+    let pixel = await shot();
+    equal('F5 starts: line 6 highlighted, and no other', highlighted(pixel), 6);
+    let steps = 0;
+    let agree = true;
+    while ((await state()).step !== 0 && steps < 60) {
+        await keys(Keys.F8);
+        steps += 1;
+        const line = await current();
+        pixel = await shot();
+        const shown = highlighted(pixel);
+        if (line !== '' && shown !== Number(line.replace('code', ''))) {
+            agree = false;
+            note(`after F8 ${steps}: ${line} current, line ${shown} highlighted`);
+        }
+    }
+    equal('F8 steps the run to its end: 37 presses', steps, 37);
+    check('  each step highlights its statement\'s line alone', agree);
+    const lines = (await session.evaluate(() => document.getElementById('Memo1').value)).split('\n');
+    check('the screen holds the values, the sum and the end', lines.length === 3 &&
+        /^( {4}[2-5]){5}$/.test(lines[0]) && lines[2] === 'Программа закончена...',
+        JSON.stringify(lines));
+    const values = lines[0].trim().split(/ +/).map(Number);
+    equal('  the sum line adds them up', lines[1], `Сумма = ${values.reduce((a, b) => a + b, 0)}`);
+
+    // --- Modifiers: a command key with Shift, Control or Alt is no command -----------------------
+    await keys(Keys.F5);
+    await keys(Keys.F8);
+    await keys(Keys.F8);
+    const before = (await state()).step;
+    pixel = await shot();
+    equal('two F8 after F5: m[1] drawn, its box yellow', pixel(...cellAt(1)), yellow);
+    for (const [name, modifier] of [['Shift', Keys.Shift], ['Control', Keys.Control],
+        ['Alt', Keys.Alt]]) {
+        await keys(modifier, Keys.F8);
+        equal(`${name}+F8 does not step`, (await state()).step, before);
+    }
+    await keys(Keys.Shift, Keys.F6);
+    check('Shift+F6 does not stop', (await state()).step === before);
+    await keys(Keys.F6);
+    equal('F6 stops', (await state()).step, 0);
+
+    // --- Copying the listing, whatever is selected ----------------------------------------------
+    const held = () => session.evaluate(heldScript);
+    for (const selectionOnly of [false, true]) {
+        if (selectionOnly) {
+            await session.evaluate(copyOnlyOverASelection);
+        }
+        const how = selectionOnly ? 'where only a selection is copied' : 'as WebKit copies';
+        for (const [name, selects, prepare] of selectionCases) {
+            await session.evaluate(prepare);
+            const had = await held();
+            check(`${how}, ${name}: ${selects ? 'a' : 'no'} selection before`,
+                (had.selection !== '') === selects, JSON.stringify(had));
+            setClipboard('something else');
+            await keys(Keys.Control, 'c');
+            equal(`${how}, ${name}: Ctrl+C copies the listing, 289 characters, 16 CR LF`,
+                copied(), { same: true, characters: 289, lineEnds: 16 });
+            equal('  and leaves focus, selection and caret as they were, and no element behind',
+                await held(), had);
+        }
+    }
+    setClipboard('something else');
+    await keys(Keys.Control, Keys.Alt, 'c');
+    equal('Ctrl+Alt+C copies nothing', clipboard().toString('utf8'), 'something else');
+
+    // --- Taps, as on an iPad ----------------------------------------------------------------------
+    await open(fileUrl);
+    await tap('bbStart');
+    equal('a tap on Start starts a manual run at line 6', await current(), 'code6');
+    await tap('bbNext');
+    equal('a tap on Next steps to line 7', await current(), 'code7');
+    await tap('bbStop');
+    equal('a tap on Stop stops', (await state()).step, 0);
+    await tap('bbAuto');
+    check('a tap on Auto starts the automatic run', (await state()).auto);
+    await tap('bbPauseAuto');
+    const paused = await state();
+    check('a tap on Pause goes on step by step', !paused.auto && paused.step !== 0,
+        JSON.stringify(paused));
+    await tap('bbStop');
+    equal('and Stop ends it', (await state()).step, 0);
+
+    // --- A refused clipboard ----------------------------------------------------------------------
+    // The page looks the clipboard's method up when it copies: replaced after the load.
+    await session.evaluate(() => {
+        DataTransfer.prototype.setData = function refuse() {
+            throw new DOMException('Write permission denied.', 'NotAllowedError');
+        };
+    });
+    setClipboard('something else');
+    await keys(Keys.Control, 'c');
+    const report = await session.evaluate(() => {
+        const dialog = document.querySelector('dialog[open]');
+        return dialog === null ? null : {
+            text: dialog.querySelector('.report-text').textContent,
+            modal: dialog.matches(':modal'),
+        };
+    });
+    equal('a refused clipboard is reported in a modal box', report,
+        { text: 'Cannot open clipboard: Write permission denied.', modal: true });
+    equal('and the clipboard keeps what it held', clipboard().toString('utf8'), 'something else');
+    await keys(Keys.Enter);
+    check('Enter closes it', await session.evaluate(() => document.querySelector('dialog[open]') === null));
+
+    // --- From a server, and nothing leaves the page ------------------------------------------------
+    await open(`${origin}/arraydemo.html`);
+    equal('from http://127.0.0.1: titled as the window', await session.title(), title);
+    await keys(Keys.F5);
+    equal('  and F5 starts at line 6', await current(), 'code6');
+    const leak = await session.executeAsync(`const done = arguments[arguments.length - 1];
+        fetch('${origin}/leak').then(() => done('fetched'), () => done('refused'));`);
+    equal('the page\'s policy refuses a request a script injects', leak, 'refused');
+    equal('the server was asked for the page alone', [...new Set(served)], ['/arraydemo.html']);
+} catch (error) {
+    check(`the test ran to its end (${error.message})`, false);
+} finally {
+    await session?.end().catch(() => {});
+    driver.stop();
+    server.close();
+}
+
+finish('web-webkit');
