@@ -103,3 +103,67 @@ export const copyOnlyOverASelection = () => {
     document.execCommand = (name, ...rest) =>
         (name === 'copy' && !selected() ? false : command(name, ...rest));
 };
+
+// --- The page's window against the running desktop window --------------------------------------
+// A client area's pixels from its RGB bytes, 811 x 562.
+export const clientPixels = (rgb) => (px, py) => {
+    const at = (py * clientWidth + px) * 3;
+    return `${rgb[at]},${rgb[at + 1]},${rgb[at + 2]}`;
+};
+// Every element's box against the desktop window's, as AT-SPI reads the running program; the
+// colours where the desktop's theme decides, against its pixels; and no caption clipped.
+// evaluate runs a function in the page; pixel reads the page's client area.
+export async function checkAgainstDesktop(evaluate, pixel, boxes, desktopPixel) {
+    const pageBoxes = await evaluate(() => {
+        const form = document.getElementById('TForm1').getBoundingClientRect();
+        return [...document.querySelectorAll('#TForm1 .element')].map((e) => {
+            const r = e.getBoundingClientRect();
+            return {
+                id: e.id, kind: e.classList.contains('panel') ? 'panel' : e.tagName,
+                name: e.getAttribute('aria-label') ?? e.textContent,
+                box: [r.x - form.x, r.y - form.y, r.width, r.height],
+            };
+        });
+    });
+    equal('the window is 811 x 562', boxes.window, [clientWidth, clientHeight]);
+    const desktopPanels = boxes.unnamed.filter((n) => n.role === 'panel').map((n) => n.box);
+    const pagePanels = pageBoxes.filter((e) => e.kind === 'panel').map((e) => e.box);
+    equal('the panels stand where the desktop has them', pagePanels, desktopPanels);
+    const misplaced = [];
+    let compared = 0;
+    for (const element of pageBoxes.filter((e) => e.kind !== 'panel')) {
+        const name = element.id === 'Memo1' ? 'экран' : element.name.trim();
+        const desktop = boxes.named[name];
+        if (desktop === undefined || desktop.length !== 1) {
+            misplaced.push(`${element.id}: the desktop has ${desktop?.length ?? 0} of ${name}`);
+            continue;
+        }
+        compared += 1;
+        if (JSON.stringify(desktop[0].box) !== JSON.stringify(element.box)) {
+            misplaced.push(`${element.id}: ${element.box} where the desktop has ${desktop[0].box}`);
+        }
+    }
+    check(`every other element's box is the desktop's (${compared} compared)`,
+        misplaced.length === 0 && compared === 32 + 1 + 5, misplaced.join('; '));
+
+    for (const [what, at] of [['an idle box', cellAt(1)], ['the listing panel', [350, 500]],
+        ['the panel of the variables', [600, 200]], ['the button bar', [600, 540]],
+        ['the screen', [600, 450]]]) {
+        equal(`${what} is drawn in the desktop's colour`, pixel(...at), desktopPixel(...at));
+    }
+
+    const clipped = await evaluate(() => {
+        const out = [];
+        for (const e of document.querySelectorAll('#TForm1 .label, #TForm1 .button span')) {
+            const range = document.createRange();
+            range.selectNodeContents(e);
+            const text = range.getBoundingClientRect();
+            const box = (e.tagName === 'SPAN' ? e.parentElement : e).getBoundingClientRect();
+            if (text.left < box.left - 0.5 || text.right > box.right + 0.5) {
+                out.push(`${e.id || e.parentElement.id}: ${text.width.toFixed(1)} in ${box.width}`);
+            }
+        }
+        return out;
+    });
+    check('no caption is clipped', clipped.length === 0, clipped.join('; '));
+}

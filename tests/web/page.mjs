@@ -10,8 +10,8 @@ import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { cellAt, check, clientHeight, clientWidth, equal, finish, highlighted, note, orange,
-    selectionCases, copyOnlyOverASelection, heldScript, sleep, stateScript, sumAt, title, xxAt,
+import { cellAt, check, checkAgainstDesktop, clientHeight, clientPixels, clientWidth, equal,
+    finish, highlighted, note, orange, selectionCases, copyOnlyOverASelection, heldScript, sleep, stateScript, sumAt, title, xxAt,
     yellow } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -121,11 +121,7 @@ async function shot(page) {
         return `${rgb[at]},${rgb[at + 1]},${rgb[at + 2]}`;
     };
 }
-const desktopRgb = readFileSync(desktopRgbPath);
-const desktopPixel = (px, py) => {
-    const at = (py * clientWidth + px) * 3;
-    return `${desktopRgb[at]},${desktopRgb[at + 1]},${desktopRgb[at + 2]}`;
-};
+const desktopPixel = clientPixels(readFileSync(desktopRgbPath));
 
 const screenText = (page) => page.evaluate(() => document.getElementById('Memo1').value);
 const state = (page) => page.evaluate(stateScript);
@@ -158,64 +154,10 @@ try {
     equal('at start only Start and Auto can be pressed', start.enabled, ['bbStart', 'bbAuto']);
     equal('at start the screen has the focus', start.focus, 'Memo1');
 
-    // Every element's box against the desktop window's, as AT-SPI reads the running program.
     const boxes = JSON.parse(readFileSync(boxesPath, 'utf8'));
-    const pageBoxes = await page.evaluate(() => {
-        const form = document.getElementById('TForm1').getBoundingClientRect();
-        return [...document.querySelectorAll('#TForm1 .element')].map((e) => {
-            const r = e.getBoundingClientRect();
-            return {
-                id: e.id, kind: e.classList.contains('panel') ? 'panel' : e.tagName,
-                name: e.getAttribute('aria-label') ?? e.textContent,
-                box: [r.x - form.x, r.y - form.y, r.width, r.height],
-            };
-        });
-    });
-    equal('the window is 811 x 562', boxes.window, [clientWidth, clientHeight]);
-    const desktopPanels = boxes.unnamed.filter((n) => n.role === 'panel').map((n) => n.box);
-    const pagePanels = pageBoxes.filter((e) => e.kind === 'panel').map((e) => e.box);
-    equal('the panels stand where the desktop has them', pagePanels, desktopPanels);
-    const misplaced = [];
-    let compared = 0;
-    for (const element of pageBoxes.filter((e) => e.kind !== 'panel')) {
-        const name = element.id === 'Memo1' ? 'экран' : element.name.trim();
-        const desktop = boxes.named[name];
-        if (desktop === undefined || desktop.length !== 1) {
-            misplaced.push(`${element.id}: the desktop has ${desktop?.length ?? 0} of ${name}`);
-            continue;
-        }
-        compared += 1;
-        if (JSON.stringify(desktop[0].box) !== JSON.stringify(element.box)) {
-            misplaced.push(`${element.id}: ${element.box} where the desktop has ${desktop[0].box}`);
-        }
-    }
-    check(`every other element's box is the desktop's (${compared} compared)`,
-        misplaced.length === 0 && compared === 32 + 1 + 5, misplaced.join('; '));
-
-    // Colours where the desktop's theme decides, against the running desktop's pixels.
     let pixel = await shot(page);
-    for (const [what, at] of [['an idle box', cellAt(1)], ['the listing panel', [350, 500]],
-        ['the panel of the variables', [600, 200]], ['the button bar', [600, 540]],
-        ['the screen', [600, 450]]]) {
-        equal(`${what} is drawn in the desktop's colour`, pixel(...at), desktopPixel(...at));
-    }
+    await checkAgainstDesktop((fn) => page.evaluate(fn), pixel, boxes, desktopPixel);
     equal('at start no line is highlighted', highlighted(pixel), 0);
-
-    // No caption is clipped: every text fits its box.
-    const clipped = await page.evaluate(() => {
-        const out = [];
-        for (const e of document.querySelectorAll('#TForm1 .label, #TForm1 .button span')) {
-            const range = document.createRange();
-            range.selectNodeContents(e);
-            const text = range.getBoundingClientRect();
-            const box = (e.tagName === 'SPAN' ? e.parentElement : e).getBoundingClientRect();
-            if (text.left < box.left - 0.5 || text.right > box.right + 0.5) {
-                out.push(`${e.id || e.parentElement.id}: ${text.width.toFixed(1)} in ${box.width}`);
-            }
-        }
-        return out;
-    });
-    check('no caption is clipped', clipped.length === 0, clipped.join('; '));
 
     // --- Keys ------------------------------------------------------------------------------------
     await focusWindow(page);

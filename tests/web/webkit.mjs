@@ -1,8 +1,8 @@
 // Drives the page in WebKit, Safari's engine, as Debian ships it: WebKitGTK's MiniBrowser under
 // WebKitWebDriver, on the test's X display. Keys and taps go through WebDriver's actions (the
 // MiniBrowser itself takes an F5 from the X server and reloads), the clipboard is the X server's
-// (xclip), the pixels the viewport's screenshots.
-// Usage: node webkit.mjs PAGE LISTING_TXT
+// (xclip), the pixels the viewport's screenshots, its boxes against the running desktop window's.
+// Usage: node webkit.mjs PAGE BOXES_JSON DESKTOP_RGB LISTING_TXT
 
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -10,11 +10,12 @@ import { createServer } from 'node:http';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { cellAt, check, copyOnlyOverASelection, equal as equalJson, finish, heldScript,
-    highlighted, note, selectionCases, sleep, stateScript, title, yellow } from './harness.mjs';
+import { cellAt, check, checkAgainstDesktop, clientPixels, copyOnlyOverASelection,
+    equal as equalJson, finish, heldScript, highlighted, note, selectionCases, sleep, stateScript,
+    title, yellow } from './harness.mjs';
 import { Keys, newSession, startDriver, waitFor } from './webdriver.mjs';
 
-const [pagePath, listingPath] = process.argv.slice(2);
+const [pagePath, boxesPath, desktopRgbPath, listingPath] = process.argv.slice(2);
 const pageFile = resolve(pagePath);
 const fileUrl = pathToFileURL(pageFile).href;
 const listing = readFileSync(listingPath);
@@ -101,10 +102,14 @@ try {
     await open(fileUrl);
     equal('from disk: the document is titled as the window', await session.title(), title);
     equal('idle: only Start and Auto', (await state()).enabled, ['bbStart', 'bbAuto']);
+    let pixel = await shot();
+    await checkAgainstDesktop((fn) => session.evaluate(fn), pixel,
+        JSON.parse(readFileSync(boxesPath, 'utf8')), clientPixels(readFileSync(desktopRgbPath)));
+    equal('at start no line is highlighted', highlighted(pixel), 0);
 
     // --- A whole manual run by keys, the highlight read from the pixels -------------------------
     await keys(Keys.F5);
-    let pixel = await shot();
+    pixel = await shot();
     equal('F5 starts: line 6 highlighted, and no other', highlighted(pixel), 6);
     let steps = 0;
     let agree = true;
@@ -144,6 +149,55 @@ try {
     check('Shift+F6 does not stop', (await state()).step === before);
     await keys(Keys.F6);
     equal('F6 stops', (await state()).step, 0);
+
+    // --- Pause both ways ----------------------------------------------------------------------------
+    await keys(Keys.F5);
+    await keys(Keys.F8);
+    await tap('bbPauseAuto');
+    let now = await state();
+    check('Pause switches a manual run to automatic stepping', now.auto &&
+        !now.enabled.includes('bbNext'), JSON.stringify(now));
+    await waitFor(session, 'return window.arraydemo.nextStep() === 3', { timeout: 5000 })
+        .then(() => check('  and the next step follows by itself', true),
+            () => check('  and the next step follows by itself', false));
+    await tap('bbPauseAuto');
+    const pausedAt = (await state()).step;
+    await sleep(1600);
+    now = await state();
+    check('Pause again stops the ticks and enables Next', !now.auto && now.step === pausedAt &&
+        now.enabled.includes('bbNext'), JSON.stringify(now));
+    await keys(Keys.F6);
+
+    // --- A complete automatic run, in real time -------------------------------------------------------
+    // The page counts the steps and the time from the F7 it gets to the end of the run.
+    await session.evaluate(() => {
+        let pressed = null;
+        let last = window.arraydemo.nextStep();
+        let changes = 0;
+        window.addEventListener('keydown', (event) => {
+            if (event.key === 'F7' && pressed === null) {
+                pressed = performance.now();
+            }
+        }, { capture: true });
+        const poll = setInterval(() => {
+            const step = window.arraydemo.nextStep();
+            if (pressed !== null && step !== last) {
+                changes += 1;
+                last = step;
+            }
+            if (pressed !== null && step === 0 && !window.arraydemo.isAuto()) {
+                clearInterval(poll);
+                window.automaticRun = { changes, took: performance.now() - pressed };
+            }
+        }, 20);
+    });
+    await keys(Keys.F7);
+    const run = await waitFor(session, 'return window.automaticRun', { timeout: 60000, interval: 500 });
+    note(`the automatic run took ${(run.took / 1000).toFixed(3)} s`);
+    equal('F7 runs the program by itself to its end, as many steps as the keys made',
+        run.changes, 1 + steps);
+    check('  one a second: 37 ticks take 37 seconds at the least', run.took >= 36900, `${run.took} ms`);
+    equal('  idle after it', (await state()).enabled, ['bbStart', 'bbAuto']);
 
     // --- Copying the listing, whatever is selected ----------------------------------------------
     const held = () => session.evaluate(heldScript);
