@@ -12,7 +12,8 @@ const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 // WebDriver's codes of the keys the page uses.
 export const Keys = {
     F5: '\uE035', F6: '\uE036', F7: '\uE037', F8: '\uE038',
-    Control: '\uE009', Shift: '\uE008', Alt: '\uE00A', Tab: '\uE004', Enter: '\uE007',
+    Control: '\uE009', Shift: '\uE008', Alt: '\uE00A', Meta: '\uE03D', Tab: '\uE004',
+    Enter: '\uE007',
 };
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));

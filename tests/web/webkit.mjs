@@ -222,6 +222,14 @@ try {
     setClipboard('something else');
     await keys(Keys.Control, Keys.Alt, 'c');
     equal('Ctrl+Alt+C copies nothing', clipboard().toString('utf8'), 'something else');
+    // Cmd+C on a Mac is the browser's, for the learner's own selection.
+    await session.evaluate(() => window.addEventListener('keydown', (event) => {
+        window.commandC ||= event.metaKey && event.key === 'c';
+    }, { capture: true }));
+    await session.evaluate(selectionCases[1][2]);
+    await keys(Keys.Meta, 'c');
+    check('Cmd+C reaches the page, which leaves it to the browser: no listing copied',
+        await session.evaluate(() => window.commandC === true) && !copied().same);
 
     // --- Taps, as on an iPad ----------------------------------------------------------------------
     await open(fileUrl);
