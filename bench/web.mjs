@@ -1,7 +1,8 @@
 // The page's figures in headless Chromium: its weight, raw and gzip, part by part; the time from
 // navigation to ready for F5, cold (a new browser profile) and warm (the same page again); and
 // one step's cost: from the key press to the end of the step with its style and layout, and to
-// the next animation frame. Prints one table against the goals.
+// the next animation frame; and the step from the key event's time stamp, as bench/webkit.mjs
+// has it in WebKit. Prints one table against the goals.
 // Usage: node web.mjs PAGE [RUNS]
 
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -76,6 +77,7 @@ const tab = await browser.newPage();
 // next frame.
 await tab.evaluateOnNewDocument(() => {
     window.stepCosts = [];
+    window.stampCosts = [];
     window.frameLatencies = [];
     let started = 0;
     const watched = (event) => event.key === 'F5' || event.key === 'F8';
@@ -92,6 +94,8 @@ await tab.evaluateOnNewDocument(() => {
             void document.getElementById('TForm1').getBoundingClientRect().width;
             void getComputedStyle(document.getElementById('code6')).backgroundColor;
             window.stepCosts.push(performance.now() - started);
+            // As WebKit's figure is taken, where no listener comes before the page's.
+            window.stampCosts.push(performance.now() - event.timeStamp);
             const pressed = event.timeStamp;
             requestAnimationFrame((frame) => window.frameLatencies.push(frame - pressed));
         }, { capture: true });
@@ -108,6 +112,7 @@ for (let i = 0; i < runs; i += 1) {
 await new Promise((done) => setTimeout(done, 100));
 const steps = await tab.evaluate(() => window.stepCosts);
 const frames = await tab.evaluate(() => window.frameLatencies);
+const stamps = await tab.evaluate(() => window.stampCosts);
 // A page that is not cross-origin isolated reads the clock in coarse steps.
 const resolution = await tab.evaluate(() => {
     let finest = Infinity;
@@ -139,4 +144,5 @@ for (const [name, text] of Object.entries(parts)) {
 row('navigation to ready, cold, median', `${median(cold).toFixed(1)} ms (${cold.length} starts)`, '', '');
 row('navigation to ready, warm, median', `${median(warm).toFixed(1)} ms (${warm.length} loads)`, '<= 150 ms', verdict(median(warm) <= 150));
 row('step with its style and layout', `median ${median(steps).toFixed(3)} ms, p99 ${quantile(steps, 0.99).toFixed(3)} ms`, 'p99 <= 2 ms', verdict(quantile(steps, 0.99) <= 2));
+row('key event to the end of its step', `median ${median(stamps).toFixed(3)} ms, p99 ${quantile(stamps, 0.99).toFixed(3)} ms`, '', '');
 row('key press to the next frame', `median ${median(frames).toFixed(1)} ms, p99 ${quantile(frames, 0.99).toFixed(1)} ms`, '', '');
