@@ -5,7 +5,7 @@
 # make windows-msi: its Windows Installer package; make test-windows: the tests of all three
 # under Wine.
 # make web: the page, build-web/arraydemo.html, and the installable site, build-web/site/;
-# make test-web: their tests in Chromium and Firefox.
+# make test-web: their tests in Chromium, Firefox and WebKit.
 # make dist: every one of those, and the .deb, in dist/ with their checksums.
 #
 # Each build is a preset of CMakePresets.json (default, sanitize, release, windows, web), so that
@@ -104,12 +104,13 @@ web: build deps-web
 run-web: web
 	xdg-open build-web/arraydemo.html
 
-# The page in Chromium and Firefox; puppeteer-core comes from npm as web/package-lock.json pins it.
+# The page in Chromium, Firefox and WebKit; puppeteer-core comes from npm as web/package-lock.json
+# pins it, and WebKit is driven through its WebDriver.
 test-web: web
 	$(NPM_CI)
 	ctest --preset web
 
-# The page's weight, its time to ready and a step's time, in headless Chromium.
+# The page's weight, its time to ready and a step's time, in headless Chromium and in WebKit.
 bench-web: web
 	$(NPM_CI)
 	bash bench/web.sh build-web/arraydemo.html
