@@ -1,6 +1,8 @@
 // What the page's tests share: named checks, counted and closed as the shell tests count them,
 // and what the window is, from the program's own description.
 
+import { execFileSync } from 'node:child_process';
+
 let passed = 0;
 let failed = 0;
 export function check(name, ok, detail = '') {
@@ -167,3 +169,34 @@ export async function checkAgainstDesktop(evaluate, pixel, boxes, desktopPixel) 
     });
     check('no caption is clipped', clipped.length === 0, clipped.join('; '));
 }
+
+// --- Nothing leaves the page -------------------------------------------------------------------------
+// Run in the page: a request and an image from the origin given, and which of the policy's rules
+// refused them.
+export const leakScript = async (target) => {
+    const blocked = [];
+    document.addEventListener('securitypolicyviolation', (e) => blocked.push(e.effectiveDirective));
+    const fetched = await fetch(`${target}/leak`).then(() => 'fetched', () => 'refused');
+    const image = await new Promise((done) => {
+        const img = new Image();
+        img.onload = () => done('loaded');
+        img.onerror = () => done('refused');
+        img.src = `${target}/pixel.png`;
+    });
+    await new Promise((done) => setTimeout(done, 200));
+    return { fetched, image, blocked: [...new Set(blocked)].sort() };
+};
+
+// --- The X server's clipboard ---------------------------------------------------------------------------
+export const clipboard = () => execFileSync('xclip', ['-o', '-selection', 'clipboard'], { timeout: 5000 });
+export function setClipboard(text) {
+    // xclip stays behind to serve the selection; it must hold none of this process's pipes.
+    execFileSync('bash', ['-c', 'printf %s "$1" | xclip -i -selection clipboard', 'set', text],
+        { stdio: 'ignore' });
+}
+// What the clipboard holds against the listing's bytes.
+export const copiedOf = (listing) => () => {
+    const bytes = clipboard();
+    const text = bytes.toString('utf8');
+    return { same: bytes.equals(listing), characters: text.length, lineEnds: text.split('\r\n').length - 1 };
+};

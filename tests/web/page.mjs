@@ -10,8 +10,9 @@ import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { cellAt, check, checkAgainstDesktop, clientHeight, clientPixels, clientWidth, equal,
-    finish, highlighted, note, orange, selectionCases, copyOnlyOverASelection, heldScript, sleep, stateScript, sumAt, title, xxAt,
+import { cellAt, check, checkAgainstDesktop, clientHeight, clientPixels, clientWidth, clipboard,
+    copiedOf, copyOnlyOverASelection, equal, finish, heldScript, highlighted, leakScript, note,
+    orange, selectionCases, setClipboard, sleep, stateScript, sumAt, title, xxAt,
     yellow } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -98,12 +99,6 @@ async function key(...keys) {
     await sleep(150);
 }
 
-const clipboard = () => execFileSync('xclip', ['-o', '-selection', 'clipboard']);
-function setClipboard(text) {
-    // xclip stays behind to serve the selection; it must hold none of this process's pipes.
-    execFileSync('bash', ['-c', 'printf %s "$1" | xclip -i -selection clipboard', 'set', text],
-        { stdio: 'ignore' });
-}
 
 // The client area's pixels in the page, as the browser paints them.
 async function shot(page) {
@@ -226,11 +221,7 @@ try {
 
     // --- Copying the listing --------------------------------------------------------------------
     const listing = readFileSync(listingPath);
-    const copied = () => {
-        const bytes = clipboard();
-        const text = bytes.toString('utf8');
-        return { same: bytes.equals(listing), characters: text.length, lineEnds: text.split('\r\n').length - 1 };
-    };
+    const copied = copiedOf(listing);
     setClipboard('something else');
     await page.evaluate(() => document.getElementById('Memo1').focus());
     await key('ctrl+c');
@@ -505,19 +496,7 @@ try {
     await refusing.close();
 
     // --- Nothing leaves the page, nothing stays -----------------------------------------------
-    const leaks = await page.evaluate(async (target) => {
-        const blocked = [];
-        document.addEventListener('securitypolicyviolation', (e) => blocked.push(e.effectiveDirective));
-        const fetched = await fetch(`${target}/leak`).then(() => 'fetched', () => 'refused');
-        const image = await new Promise((done) => {
-            const img = new Image();
-            img.onload = () => done('loaded');
-            img.onerror = () => done('refused');
-            img.src = `${target}/pixel.png`;
-        });
-        await new Promise((done) => setTimeout(done, 200));
-        return { fetched, image, blocked: [...new Set(blocked)].sort() };
-    }, origin);
+    const leaks = await page.evaluate(leakScript, origin);
     equal('the page\'s policy refuses a fetch and an image from outside', leaks,
         { fetched: 'refused', image: 'refused', blocked: ['connect-src', 'img-src'] });
     const stored = await page.evaluate(() => {

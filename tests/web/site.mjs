@@ -10,7 +10,7 @@ import { createRequire } from 'node:module';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { check, equal, finish, sleep, title } from './harness.mjs';
+import { check, equal, finish, leakScript, sleep, title } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(here, '../../web/package.json'));
@@ -292,19 +292,7 @@ try {
     }
 
     // Nothing leaves the page: another origin, localhost, is refused by the page's policy.
-    const leaks = await page.evaluate(async (target) => {
-        const blocked = [];
-        document.addEventListener('securitypolicyviolation', (e) => blocked.push(e.effectiveDirective));
-        const fetched = await fetch(`${target}/leak`).then(() => 'fetched', () => 'refused');
-        const image = await new Promise((done) => {
-            const img = new Image();
-            img.onload = () => done('loaded');
-            img.onerror = () => done('refused');
-            img.src = `${target}/pixel.png`;
-        });
-        await new Promise((done) => setTimeout(done, 200));
-        return { fetched, image, blocked: [...new Set(blocked)].sort() };
-    }, `http://localhost:${port}`);
+    const leaks = await page.evaluate(leakScript, `http://localhost:${port}`);
     equal('the site\'s policy refuses a fetch and an image from outside', leaks,
         { fetched: 'refused', image: 'refused', blocked: ['connect-src', 'img-src'] });
 

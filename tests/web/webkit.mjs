@@ -10,9 +10,9 @@ import { createServer } from 'node:http';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { cellAt, check, checkAgainstDesktop, clientPixels, copyOnlyOverASelection,
-    equal as equalJson, finish, heldScript, highlighted, note, selectionCases, sleep, stateScript,
-    title, yellow } from './harness.mjs';
+import { cellAt, check, checkAgainstDesktop, clientPixels, clipboard, copiedOf,
+    copyOnlyOverASelection, equal as equalJson, finish, heldScript, highlighted, leakScript, note,
+    selectionCases, setClipboard, sleep, stateScript, title, yellow } from './harness.mjs';
 import { Keys, newSession, startDriver, waitFor } from './webdriver.mjs';
 
 const [pagePath, boxesPath, desktopRgbPath, listingPath] = process.argv.slice(2);
@@ -26,17 +26,7 @@ const sorted = (value) => JSON.parse(JSON.stringify(value, (key, v) => (v !== nu
     ? Object.fromEntries(Object.entries(v).sort(([a], [b]) => (a < b ? -1 : 1))) : v)));
 const equal = (name, got, want) => equalJson(name, sorted(got), sorted(want));
 
-const clipboard = () => execFileSync('xclip', ['-o', '-selection', 'clipboard'], { timeout: 5000 });
-function setClipboard(text) {
-    // xclip stays behind to serve the selection; it must hold none of this process's pipes.
-    execFileSync('bash', ['-c', 'printf %s "$1" | xclip -i -selection clipboard', 'set', text],
-        { stdio: 'ignore' });
-}
-const copied = () => {
-    const bytes = clipboard();
-    const text = bytes.toString('utf8');
-    return { same: bytes.equals(listing), characters: text.length, lineEnds: text.split('\r\n').length - 1 };
-};
+const copied = copiedOf(listing);
 
 // A static server on 127.0.0.1 that logs what it is asked for.
 const served = [];
@@ -275,9 +265,9 @@ try {
     equal('from http://127.0.0.1: titled as the window', await session.title(), title);
     await keys(Keys.F5);
     equal('  and F5 starts at line 6', await current(), 'code6');
-    const leak = await session.executeAsync(`const done = arguments[arguments.length - 1];
-        fetch('${origin}/leak').then(() => done('fetched'), () => done('refused'));`);
-    equal('the page\'s policy refuses a request a script injects', leak, 'refused');
+    equal('the page\'s policy refuses a request and an image a script injects',
+        await session.evaluate(leakScript, origin),
+        { fetched: 'refused', image: 'refused', blocked: ['connect-src', 'img-src'] });
     equal('the server was asked for the page alone', [...new Set(served)], ['/arraydemo.html']);
 } catch (error) {
     check(`the test ran to its end (${error.message})`, false);

@@ -58,28 +58,6 @@ reg_value() {
 }
 entry_exists() { wine reg query "$key" >/dev/null 2>&1; }
 entry_gone() { ! entry_exists; }
-# What the prefix holds: every file and folder of drive C, every registry key. Waits for every
-# program in the prefix to end first, so that the registry files are written.
-snapshot() { # name
-    timeout 120 wineserver -w
-    (cd "$drive" && find . -printf '%y %P\n' | sort) >"$work/$1.files"
-    for hive in system user userdef; do
-        sed -n 's/^\(\[.*\]\) [0-9]*$/'"$hive"' \1/p' "$WINEPREFIX/$hive.reg"
-    done | sort >"$work/$1.keys"
-}
-# Waits up to 30 s for a top-level window of that title to come or, with "gone", to go.
-await_window() { # title [gone]
-    local _
-    for _ in $(seq 1 60); do
-        if probe titles | grep -qxF "title $1"; then
-            [ "${2:-}" != gone ] && return 0
-        else
-            [ "${2:-}" = gone ] && return 0
-        fi
-        sleep 0.5
-    done
-    return 1
-}
 installed_files() { # windows folder
     local dir
     dir=$(unix "$1")

@@ -90,27 +90,6 @@ property() { # package name
 build() { # version output
     cmake -DVERSION="$1" -DEXE="$exe" -DOUTPUT="$2" -P "$msi_script" >>"$work/build.log" 2>&1
 }
-# What the prefix holds: every file and folder of drive C, every registry key.
-snapshot() { # name
-    timeout 120 wineserver -w
-    (cd "$drive" && find . -printf '%y %P\n' | sort) >"$work/$1.files"
-    for hive in system user userdef; do
-        sed -n 's/^\(\[.*\]\) [0-9]*$/'"$hive"' \1/p' "$WINEPREFIX/$hive.reg"
-    done | sort >"$work/$1.keys"
-}
-await_window() { # title [gone]
-    local _
-    for _ in $(seq 1 60); do
-        if probe titles | grep -qxF "title $1"; then
-            [ "${2:-}" != gone ] && return 0
-        else
-            [ "${2:-}" = gone ] && return 0
-        fi
-        sleep 0.5
-    done
-    return 1
-}
-
 # --- The package itself --------------------------------------------------------------------------
 code=$(product_code "$msi")
 while read -r name expected; do
