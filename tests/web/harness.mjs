@@ -2,6 +2,8 @@
 // and what the window is, from the program's own description.
 
 import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 
 let passed = 0;
 let failed = 0;
@@ -63,7 +65,7 @@ export const stateScript = () => ({
 // --- Copying, whatever the learner has selected --------------------------------------------------
 // Scripts run in the page. What the learner has: the focus, the selection, the screen's caret,
 // and the number of elements, so that none is left behind.
-export const heldScript = () => {
+const heldScript = () => {
     const memo = document.getElementById('Memo1');
     return {
         focus: document.activeElement.id || document.activeElement.tagName,
@@ -95,7 +97,7 @@ export const selectionCases = [
 ];
 // The copy command as older WebKit runs it: nothing, and no copy event, unless something is
 // selected.
-export const copyOnlyOverASelection = () => {
+const copyOnlyOverASelection = () => {
     const command = document.execCommand.bind(document);
     const selected = () => {
         const field = document.activeElement;
@@ -200,3 +202,47 @@ export const copiedOf = (listing) => () => {
     const text = bytes.toString('utf8');
     return { same: bytes.equals(listing), characters: text.length, lineEnds: text.split('\r\n').length - 1 };
 };
+
+// Ctrl+C in each of selectionCases, first as the browser copies, then with its copy command made
+// to need a selection: each time the listing on the clipboard, and the learner's focus,
+// selection and caret as they were. evaluate runs a function in the page, pressCtrlC presses the
+// keys, copied reads the clipboard (copiedOf); same compares as equal does.
+export async function checkCopyCases({ evaluate, pressCtrlC, copied, browser, same = equal }) {
+    for (const selectionOnly of [false, true]) {
+        if (selectionOnly) {
+            await evaluate(copyOnlyOverASelection);
+        }
+        const how = selectionOnly ? 'where only a selection is copied' : `as ${browser} copies`;
+        for (const [name, selects, prepare] of selectionCases) {
+            await evaluate(prepare);
+            const before = await evaluate(heldScript);
+            check(`${how}, ${name}: ${selects ? 'a' : 'no'} selection before`,
+                (before.selection !== '') === selects, JSON.stringify(before));
+            setClipboard('something else');
+            await pressCtrlC();
+            same(`${how}, ${name}: Ctrl+C copies the listing, 289 characters, 16 CR LF`, copied(),
+                { same: true, characters: 289, lineEnds: 16 });
+            same('  and leaves focus, selection and caret as they were, and no element behind',
+                await evaluate(heldScript), before);
+        }
+    }
+}
+
+// --- A static server on 127.0.0.1 that logs every request it gets ------------------------------------
+// The page at /arraydemo.html, and other pages given by their paths.
+export async function servePage(pageFile, pages = {}) {
+    const served = [];
+    const server = createServer((request, response) => {
+        served.push(request.url);
+        const body = request.url === '/arraydemo.html' ? readFileSync(pageFile) : pages[request.url];
+        if (body === undefined) {
+            response.writeHead(404);
+            response.end();
+            return;
+        }
+        response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+        response.end(body);
+    });
+    await new Promise((done) => server.listen(0, '127.0.0.1', done));
+    return { origin: `http://127.0.0.1:${server.address().port}`, served, close: () => server.close() };
+}

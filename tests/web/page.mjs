@@ -5,15 +5,13 @@
 
 import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { cellAt, check, checkAgainstDesktop, clientHeight, clientPixels, clientWidth, clipboard,
-    copiedOf, copyOnlyOverASelection, equal, finish, heldScript, highlighted, leakScript, note,
-    orange, selectionCases, setClipboard, sleep, stateScript, sumAt, title, xxAt,
-    yellow } from './harness.mjs';
+import { cellAt, check, checkAgainstDesktop, checkCopyCases, clientHeight, clientPixels,
+    clientWidth, clipboard, copiedOf, equal, finish, highlighted, leakScript, note, orange,
+    servePage, setClipboard, sleep, stateScript, sumAt, title, xxAt, yellow } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(here, '../../web/package.json'));
@@ -121,25 +119,11 @@ const desktopPixel = clientPixels(readFileSync(desktopRgbPath));
 const screenText = (page) => page.evaluate(() => document.getElementById('Memo1').value);
 const state = (page) => page.evaluate(stateScript);
 
-// A static server on 127.0.0.1 that logs every request it gets.
-const served = [];
-const server = createServer((request, response) => {
-    served.push(request.url);
-    if (request.url === '/arraydemo.html') {
-        response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-        response.end(readFileSync(pageFile));
-    } else if (request.url === '/course.html') {
-        response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-        response.end('<!DOCTYPE html><title>Course</title><link rel="icon" href="data:,">' +
-            '<h1>Lesson</h1>' +
-            '<iframe id="demo" src="/arraydemo.html" width="900" height="640"></iframe>');
-    } else {
-        response.writeHead(404);
-        response.end();
-    }
+const { origin, served, close: closeServer } = await servePage(pageFile, {
+    '/course.html': '<!DOCTYPE html><title>Course</title><link rel="icon" href="data:,">' +
+        '<h1>Lesson</h1>' +
+        '<iframe id="demo" src="/arraydemo.html" width="900" height="640"></iframe>',
 });
-await new Promise((done) => server.listen(0, '127.0.0.1', done));
-const origin = `http://127.0.0.1:${server.address().port}`;
 
 try {
     // --- Opened from disk --------------------------------------------------------------------------
@@ -244,25 +228,8 @@ try {
         'something else');
 
     // --- Copying where the browser copies only over a selection, as older WebKit does -----------
-    const held = () => page.evaluate(heldScript);
-    for (const selectionOnly of [false, true]) {
-        if (selectionOnly) {
-            await page.evaluate(copyOnlyOverASelection);
-        }
-        const how = selectionOnly ? 'where only a selection is copied' : 'as the browser copies';
-        for (const [name, selects, prepare] of selectionCases) {
-            await page.evaluate(prepare);
-            const before = await held();
-            check(`${how}, ${name}: ${selects ? 'a' : 'no'} selection before`,
-                (before.selection !== '') === selects, JSON.stringify(before));
-            setClipboard('something else');
-            await key('ctrl+c');
-            equal(`${how}, ${name}: Ctrl+C copies the listing`, copied(),
-                { same: true, characters: 289, lineEnds: 16 });
-            equal(`  and leaves focus, selection and caret as they were, and no element behind`,
-                await held(), before);
-        }
-    }
+    await checkCopyCases({ evaluate: (fn) => page.evaluate(fn), pressCtrlC: () => key('ctrl+c'),
+        copied, browser: 'the browser' });
 
     // --- A key held down: the X server's auto-repeat, each repeat one step ----------------------
     // The calls of a complete run, by the step each performs.
@@ -536,7 +503,7 @@ try {
     check(`the test ran to its end (${error.message})`, false);
 } finally {
     await browser.close();
-    server.close();
+    closeServer();
 }
 
 finish(`web-${browserName}`);

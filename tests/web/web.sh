@@ -2,8 +2,9 @@
 # Tests the page in a real browser on an X display of its own: first the desktop program runs
 # there, and its boxes (through AT-SPI, as a screen reader finds them) and its pixels are read,
 # so that the page is compared with the running desktop window; then page.mjs drives the page
-# with real key events and reads the real clipboard.
-# Usage: web.sh chromium|firefox path/to/arraydemo.html path/to/desktop/arraydemo OUTPUT_DIR
+# with real key events and reads the real clipboard, or in WebKit webkit.mjs does, through
+# WebKitWebDriver.
+# Usage: web.sh chromium|firefox|webkit path/to/arraydemo.html path/to/desktop/arraydemo OUTPUT_DIR
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,10 +14,11 @@ root=$(cd "$here/../.." && pwd)
 # shellcheck source=../e2e/probes.sh
 . "$root/tests/e2e/probes.sh"
 
-browser=${1:?usage: web.sh chromium|firefox PAGE DESKTOP_PROGRAM OUTPUT_DIR}
-page=${2:?usage: web.sh chromium|firefox PAGE DESKTOP_PROGRAM OUTPUT_DIR}
-program=${3:?usage: web.sh chromium|firefox PAGE DESKTOP_PROGRAM OUTPUT_DIR}
-output=${4:?usage: web.sh chromium|firefox PAGE DESKTOP_PROGRAM OUTPUT_DIR}
+usage="usage: web.sh chromium|firefox|webkit PAGE DESKTOP_PROGRAM OUTPUT_DIR"
+browser=${1:?$usage}
+page=${2:?$usage}
+program=${3:?$usage}
+output=${4:?$usage}
 work=$(mktemp -d)
 XVFB_PID=""
 wm_pid=""
@@ -47,6 +49,12 @@ fi
 
 expected_listing >"$work/listing.txt"
 mkdir -p "$output"
+if [ "$browser" = webkit ]; then
+    # The browser's own files (its cache, its local storage) stay in this run's folder.
+    HOME=$work XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data \
+        node "$here/webkit.mjs" "$page" "$work/boxes.json" "$work/client.rgb" "$work/listing.txt"
+    exit
+fi
 # Only the machine's own node and the puppeteer-core of web/package-lock.json.
 node "$here/page.mjs" "$browser" "$page" "$work/boxes.json" "$work/client.rgb" "$work/listing.txt" \
     "$output"

@@ -1,19 +1,16 @@
 // A small WebDriver client over plain HTTP (Node's fetch), enough to drive WebKitGTK's
-// MiniBrowser through WebKitWebDriver: the driver's process, one session, scripts, actions,
-// screenshots and the window's rectangle. No npm package is needed.
+// MiniBrowser through WebKitWebDriver: the driver's process, one session, scripts, keys, taps,
+// screenshots and the window's size. No npm package is needed.
 
 import { spawn } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 
-export const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-// The key of an element reference in the driver's JSON.
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 // WebDriver's codes of the keys the page uses.
 export const Keys = {
     F5: '\uE035', F6: '\uE036', F7: '\uE037', F8: '\uE038',
-    Control: '\uE009', Shift: '\uE008', Alt: '\uE00A', Meta: '\uE03D', Tab: '\uE004',
-    Enter: '\uE007',
+    Control: '\uE009', Shift: '\uE008', Alt: '\uE00A', Meta: '\uE03D', Enter: '\uE007',
 };
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -98,80 +95,57 @@ async function call(base, method, path, body) {
     });
     const json = await response.json();
     if (!response.ok || json.value?.error !== undefined) {
-        const error = new Error(`${method} ${path}: ${json.value?.error}: ${json.value?.message}`);
-        error.webdriver = json.value?.error;
-        throw error;
+        throw new Error(`${method} ${path}: ${json.value?.error}: ${json.value?.message}`);
     }
     return json.value;
 }
 
-// The capabilities that start MiniBrowser in automation mode; extra arguments are
-// MiniBrowser's own (its WebKitSettings, as --javascript-can-access-clipboard=true).
-export function capabilities({ args = [] } = {}) {
-    return {
-        capabilities: {
-            alwaysMatch: {
-                'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation', ...args] },
-                // Alerts are not left open to block the next command.
-                unhandledPromptBehavior: 'dismiss',
-            },
+// MiniBrowser in automation mode; alerts are not left open to block the next command.
+const capabilities = {
+    capabilities: {
+        alwaysMatch: {
+            'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] },
+            unhandledPromptBehavior: 'dismiss',
         },
-    };
-}
+    },
+};
 
-export async function newSession(driver, options = {}) {
-    const created = await call(driver.base, 'POST', '/session', capabilities(options));
-    const base = `${driver.base}/session/${created.sessionId}`;
+export async function newSession(driver) {
+    const created = await call(driver.base, 'POST', '/session', capabilities);
     const s = (method, path = '', body = undefined) => call(driver.base, method,
         `/session/${created.sessionId}${path}`, body);
-    const session = {
-        id: created.sessionId,
+    const perform = (actions) => s('POST', '/actions', { actions });
+    return {
         capabilities: created.capabilities,
-        base,
         end: () => s('DELETE'),
         navigate: (url) => s('POST', '/url', { url }),
         refresh: () => s('POST', '/refresh', {}),
         title: () => s('GET', '/title'),
-        url: () => s('GET', '/url'),
         // The script is a function body; its arguments come in as `arguments`.
         execute: (script, ...args) => s('POST', '/execute/sync', { script, args }),
-        // A function run in the page with the arguments given, as puppeteer's evaluate runs it.
+        // A function run in the page with the arguments given, as puppeteer's evaluate runs it; a
+        // promise it returns is awaited.
         evaluate: (fn, ...args) => s('POST', '/execute/sync',
             { script: `return (${fn}).apply(null, arguments);`, args }),
-        // The last argument is the callback that returns the value.
-        executeAsync: (script, ...args) => s('POST', '/execute/async', { script, args }),
-        setTimeouts: (timeouts) => s('POST', '/timeouts', timeouts),
-        windowRect: () => s('GET', '/window/rect'),
         setWindowRect: (rect) => s('POST', '/window/rect', rect),
-        find: async (css) => (await s('POST', '/element', { using: 'css selector', value: css }))[ELEMENT],
-        click: (element) => s('POST', `/element/${element}/click`, {}),
-        rect: (element) => s('GET', `/element/${element}/rect`),
         // Screenshots come as base64 PNG.
         screenshot: async () => Buffer.from(await s('GET', '/screenshot'), 'base64'),
-        // Raw action sequences; releaseActions lifts every key and button still held.
-        perform: (actions) => s('POST', '/actions', { actions }),
-        releaseActions: () => s('DELETE', '/actions'),
         // A chord as one key input source: every key down in order, then up in reverse.
-        async keys(...chord) {
-            const down = chord.map((value) => ({ type: 'keyDown', value }));
-            const up = [...chord].reverse().map((value) => ({ type: 'keyUp', value }));
-            await session.perform([{ type: 'key', id: 'keyboard', actions: [...down, ...up] }]);
-        },
-        // A tap of a touch pointer at a point of the viewport or at an element's centre.
-        async tap({ x = 0, y = 0, element = null } = {}) {
-            const origin = element === null ? 'viewport' : { [ELEMENT]: element };
-            await session.perform([{
-                type: 'pointer', id: 'finger', parameters: { pointerType: 'touch' },
-                actions: [
-                    { type: 'pointerMove', duration: 0, origin, x, y },
-                    { type: 'pointerDown', button: 0 },
-                    { type: 'pause', duration: 50 },
-                    { type: 'pointerUp', button: 0 },
-                ],
-            }]);
-        },
+        keys: (...chord) => perform([{ type: 'key', id: 'keyboard', actions: [
+            ...chord.map((value) => ({ type: 'keyDown', value })),
+            ...[...chord].reverse().map((value) => ({ type: 'keyUp', value })),
+        ] }]),
+        // A tap of a touch pointer at a point of the viewport.
+        tap: ({ x, y }) => perform([{
+            type: 'pointer', id: 'finger', parameters: { pointerType: 'touch' },
+            actions: [
+                { type: 'pointerMove', duration: 0, origin: 'viewport', x, y },
+                { type: 'pointerDown', button: 0 },
+                { type: 'pause', duration: 50 },
+                { type: 'pointerUp', button: 0 },
+            ],
+        }]),
     };
-    return session;
 }
 
 // Polls a script until it returns a truthy value; the value, or an exception at the deadline.

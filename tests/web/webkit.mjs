@@ -6,13 +6,12 @@
 
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { cellAt, check, checkAgainstDesktop, clientPixels, clipboard, copiedOf,
-    copyOnlyOverASelection, equal as equalJson, finish, heldScript, highlighted, leakScript, note,
-    selectionCases, setClipboard, sleep, stateScript, title, yellow } from './harness.mjs';
+import { cellAt, check, checkAgainstDesktop, checkCopyCases, clientPixels, clipboard, copiedOf,
+    equal as equalJson, finish, highlighted, leakScript, note, selectionCases, servePage,
+    setClipboard, sleep, stateScript, title, yellow } from './harness.mjs';
 import { Keys, newSession, startDriver, waitFor } from './webdriver.mjs';
 
 const [pagePath, boxesPath, desktopRgbPath, listingPath] = process.argv.slice(2);
@@ -28,20 +27,7 @@ const equal = (name, got, want) => equalJson(name, sorted(got), sorted(want));
 
 const copied = copiedOf(listing);
 
-// A static server on 127.0.0.1 that logs what it is asked for.
-const served = [];
-const server = createServer((request, response) => {
-    served.push(request.url);
-    if (request.url === '/arraydemo.html') {
-        response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-        response.end(readFileSync(pageFile));
-    } else {
-        response.writeHead(404);
-        response.end();
-    }
-});
-await new Promise((done) => server.listen(0, '127.0.0.1', done));
-const origin = `http://127.0.0.1:${server.address().port}`;
+const { origin, served, close: closeServer } = await servePage(pageFile);
 
 const driver = await startDriver();
 let session = null;
@@ -58,8 +44,8 @@ async function keys(...chord) {
 // The form's pixels: the viewport's screenshot cut at the form's place in it, after two frames,
 // since a screenshot can show the frame before the last key's.
 async function shot() {
-    await session.executeAsync('const done = arguments[0]; ' +
-        'requestAnimationFrame(() => requestAnimationFrame(() => done(true)));');
+    await session.evaluate(() => new Promise((done) =>
+        requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
     const [left, top] = await session.evaluate(() => {
         const r = document.getElementById('TForm1').getBoundingClientRect();
         return [Math.round(r.x), Math.round(r.y)];
@@ -190,25 +176,8 @@ try {
     equal('  idle after it', (await state()).enabled, ['bbStart', 'bbAuto']);
 
     // --- Copying the listing, whatever is selected ----------------------------------------------
-    const held = () => session.evaluate(heldScript);
-    for (const selectionOnly of [false, true]) {
-        if (selectionOnly) {
-            await session.evaluate(copyOnlyOverASelection);
-        }
-        const how = selectionOnly ? 'where only a selection is copied' : 'as WebKit copies';
-        for (const [name, selects, prepare] of selectionCases) {
-            await session.evaluate(prepare);
-            const had = await held();
-            check(`${how}, ${name}: ${selects ? 'a' : 'no'} selection before`,
-                (had.selection !== '') === selects, JSON.stringify(had));
-            setClipboard('something else');
-            await keys(Keys.Control, 'c');
-            equal(`${how}, ${name}: Ctrl+C copies the listing, 289 characters, 16 CR LF`,
-                copied(), { same: true, characters: 289, lineEnds: 16 });
-            equal('  and leaves focus, selection and caret as they were, and no element behind',
-                await held(), had);
-        }
-    }
+    await checkCopyCases({ evaluate: (fn) => session.evaluate(fn),
+        pressCtrlC: () => keys(Keys.Control, 'c'), copied, browser: 'WebKit', same: equal });
     setClipboard('something else');
     await keys(Keys.Control, Keys.Alt, 'c');
     equal('Ctrl+Alt+C copies nothing', clipboard().toString('utf8'), 'something else');
@@ -274,7 +243,7 @@ try {
 } finally {
     await session?.end().catch(() => {});
     driver.stop();
-    server.close();
+    closeServer();
 }
 
 finish('web-webkit');

@@ -82,11 +82,11 @@ shortcuts() { find "$drive" -iname 'Array demo.lnk' | wc -l; }
 folder_of() { # property log
     tr -d '\r' <"$2" | sed -n "s/^Property(S): $1 = //p" | tail -n 1
 }
-# The product code of a package.
-product_code() { msiinfo export "$1" Property | tr -d '\r' | awk '$1 == "ProductCode" { print $2 }'; }
+# One property of a package, and its product code.
 property() { # package name
     msiinfo export "$1" Property | tr -d '\r' | awk -v n="$2" '$1 == n { $1 = ""; sub(/^[ \t]+/, ""); print }'
 }
+product_code() { property "$1" ProductCode; }
 build() { # version output
     cmake -DVERSION="$1" -DEXE="$exe" -DOUTPUT="$2" -P "$msi_script" >>"$work/build.log" 2>&1
 }

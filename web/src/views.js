@@ -241,7 +241,7 @@ export function makeViews(data, ui, engine, { report, fatal, say }) {
     // Older WebKit (Safari before 18.4, many school iPads) runs the copy command only over a
     // selection: while the command runs, the listing lies selected out of sight, and then the
     // learner's own selection, the screen's caret and the focus come back as they were.
-    const copyWithin = (text, command) => {
+    const copySelected = (text) => {
         const selection = document.getSelection();
         const focused = document.activeElement;
         const field = focused !== null && typeof focused.selectionStart === 'number'
@@ -259,7 +259,7 @@ export function makeViews(data, ui, engine, { report, fatal, say }) {
         document.body.append(holder);
         try {
             selection.selectAllChildren(holder);
-            command();
+            document.execCommand('copy');
         } finally {
             holder.remove();
             selection.removeAllRanges();
@@ -314,7 +314,7 @@ export function makeViews(data, ui, engine, { report, fatal, say }) {
             copyRequest = text;
             copyResult = 'the browser refused to copy'; // unless the copy event comes
             try {
-                copyWithin(text, () => document.execCommand('copy'));
+                copySelected(text);
             } catch (error) {
                 copyResult = error.message || String(error);
             } finally {
