@@ -4,6 +4,30 @@
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+
+// Debian's Chromium or Firefox in a normal window on the test's X display, through the
+// puppeteer-core of web/package-lock.json.
+export function launchBrowser(name) {
+    const require = createRequire(new URL('../../web/package.json', import.meta.url));
+    const puppeteer = require('puppeteer-core');
+    const options = name === 'chromium'
+        ? {
+            executablePath: '/usr/bin/chromium',
+            args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--disable-default-apps',
+                // The offer to translate the Russian page would take the keyboard from it.
+                '--disable-features=Translate,TranslateUI',
+                '--window-position=0,0', '--window-size=1100,800', '--password-store=basic'],
+        }
+        : {
+            browser: 'firefox',
+            executablePath: '/usr/bin/firefox-esr',
+            args: ['--width=1100', '--height=800'],
+            extraPrefsFirefox: { 'browser.shell.checkDefaultBrowser': false },
+        };
+    return puppeteer.launch({ ...options, headless: false, defaultViewport: null });
+}
 
 let passed = 0;
 let failed = 0;

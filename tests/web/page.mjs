@@ -5,17 +5,12 @@
 
 import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 import { cellAt, check, checkAgainstDesktop, checkCopyCases, clientHeight, clientPixels,
-    clientWidth, clipboard, copiedOf, equal, finish, highlighted, leakScript, note, orange,
-    servePage, setClipboard, sleep, stateScript, sumAt, title, xxAt, yellow } from './harness.mjs';
-
-const here = dirname(fileURLToPath(import.meta.url));
-const require = createRequire(join(here, '../../web/package.json'));
-const puppeteer = require('puppeteer-core');
+    clientWidth, clipboard, copiedOf, equal, finish, highlighted, launchBrowser, leakScript, note,
+    orange, servePage, setClipboard, sleep, stateScript, sumAt, title, xxAt, yellow } from './harness.mjs';
 
 const [browserName, pagePath, boxesPath, desktopRgbPath, listingPath, outputDir] =
     process.argv.slice(2);
@@ -23,22 +18,7 @@ const pageFile = resolve(pagePath);
 const fileUrl = pathToFileURL(pageFile).href;
 
 // --- The browser ----------------------------------------------------------------------------------
-const launchOptions = browserName === 'chromium'
-    ? {
-        executablePath: '/usr/bin/chromium',
-        args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-            '--disable-component-update', '--disable-sync', '--disable-default-apps',
-            // The offer to translate the Russian page would take the keyboard from it.
-            '--disable-features=Translate,TranslateUI',
-            '--window-position=0,0', '--window-size=1100,800', '--password-store=basic'],
-    }
-    : {
-        browser: 'firefox',
-        executablePath: '/usr/bin/firefox-esr',
-        args: ['--width=1100', '--height=800'],
-        extraPrefsFirefox: { 'browser.shell.checkDefaultBrowser': false },
-    };
-const browser = await puppeteer.launch({ ...launchOptions, headless: false, defaultViewport: null });
+const browser = await launchBrowser(browserName);
 
 const requests = [];
 async function open(url, { beforeLoad } = {}) {

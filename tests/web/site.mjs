@@ -6,15 +6,12 @@
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { createRequire } from 'node:module';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { check, equal, finish, leakScript, sleep, title } from './harness.mjs';
+import { check, equal, finish, launchBrowser, leakScript, sleep, title } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const require = createRequire(join(here, '../../web/package.json'));
-const puppeteer = require('puppeteer-core');
 
 const [browserName, siteArg, dataDir, workDir] = process.argv.slice(2);
 const siteDir = resolve(siteArg);
@@ -88,21 +85,7 @@ const base = `${origin}/school/arraydemo/`;
 const reachable = () => fetch(base).then(() => true, () => false);
 
 // --- The browser ----------------------------------------------------------------------------------
-const launchOptions = browserName === 'chromium'
-    ? {
-        executablePath: '/usr/bin/chromium',
-        args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-            '--disable-component-update', '--disable-sync', '--disable-default-apps',
-            '--disable-features=Translate,TranslateUI', '--window-size=1100,800',
-            '--password-store=basic'],
-    }
-    : {
-        browser: 'firefox',
-        executablePath: '/usr/bin/firefox-esr',
-        args: ['--width=1100', '--height=800'],
-        extraPrefsFirefox: { 'browser.shell.checkDefaultBrowser': false },
-    };
-const browser = await puppeteer.launch({ ...launchOptions, headless: false, defaultViewport: null });
+const browser = await launchBrowser(browserName);
 
 const pageErrors = [];
 // Whether the page gets ready for F5: it does not where the browser shows its own error page.

@@ -7,6 +7,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 # shellcheck source=../../scripts/xvfb.sh
 . "$root/scripts/xvfb.sh"
+# shellcheck source=../e2e/probes.sh
+. "$root/tests/e2e/probes.sh"
 
 usage="usage: site.sh chromium|firefox SITE_DIR WINDOW_DATA_DIR WORK_DIR"
 browser=${1:?$usage}
@@ -14,13 +16,7 @@ site=${2:?$usage}
 data=${3:?$usage}
 work=${4:?$usage}
 XVFB_PID=""
-cleanup() {
-    if [ -n "$XVFB_PID" ]; then
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-    fi
-}
-trap cleanup EXIT
+trap 'stop_processes "$XVFB_PID"' EXIT
 
 start_xvfb || exit 1
 # Only the machine's own node and the puppeteer-core of web/package-lock.json.
