@@ -1,7 +1,7 @@
 // Puts the page together as one self-contained file: the template with the style sheet, the
 // desktop window's facts (their pictures as data: URLs), the engine's script with its
 // WebAssembly inside, the front end's modules and the font, and a Content-Security-Policy that
-// allows the page nothing from outside itself: its own inline scripts and style by hash, the
+// allows the page nothing from outside itself: its own inline scripts and styles by hash, the
 // compilation of its WebAssembly, data: images and fonts. The WebAssembly rides in an inert
 // data block, as base64.
 //
@@ -87,6 +87,11 @@ const dataText = JSON.stringify(data).replace(/</g, '\\u003c');
 const style = read(join(sourceDir, 'page.css')).replace('@FONT@', dataUrl('font/woff2', fontFile));
 const engine = read(engineJs);
 const noscript = 'Эта страница работает только с JavaScript. This page needs JavaScript.';
+// With scripts off the line above says it all: the message for browsers that cannot run the
+// engine does not stand beside it.
+const noscriptStyle = '.unsupported { display: none; }';
+// The first script, in the page's head: it hides that message where the engine can run.
+const gate = read(join(sourceDir, 'gate.js'));
 const notice = [
     `arraydemo ${version}.`,
     'The window\'s texts are drawn in Wine\'s Tahoma (a subset, as WOFF2), named "Arraydemo Sans" here:',
@@ -101,8 +106,8 @@ const notice = [
 const register = read(join(sourceDir, 'register.js'));
 const policy = (site) => [
     "default-src 'none'",
-    `script-src ${hash(engine)} ${hash(script)}${site ? ` ${hash(register)}` : ''} 'wasm-unsafe-eval'`,
-    `style-src ${hash(style)}`,
+    `script-src ${hash(gate)} ${hash(engine)} ${hash(script)}${site ? ` ${hash(register)}` : ''} 'wasm-unsafe-eval'`,
+    `style-src ${hash(style)} ${hash(noscriptStyle)}`,
     // The browser loads the manifest's icons under the page's img-src.
     `img-src data:${site ? " 'self'" : ''}`,
     'font-src data:',
@@ -125,7 +130,9 @@ const page = (site) => fill(read(join(sourceDir, 'page.html')), {
     ICON: dataUrl('image/png', join(dataDir, 'icon.png')),
     MANIFEST: site ? '\n<link rel="manifest" href="manifest.webmanifest">' : '',
     STYLE: style,
+    GATE: gate,
     NOSCRIPT: noscript,
+    NOSCRIPTSTYLE: noscriptStyle,
     NOTICE: notice.replace(/--/g, '- -'),
     DATA: dataText,
     ENGINE: engine,

@@ -55,6 +55,8 @@ function screen(facts) {
     const memo = document.createElement('textarea');
     memo.className = 'screen';
     memo.readOnly = true;
+    // A tap on the screen calls up no on-screen keyboard.
+    memo.inputMode = 'none';
     memo.spellcheck = false;
     memo.value = facts.text;
     memo.style.color = facts.color;
@@ -287,7 +289,10 @@ export function makeViews(data, ui, engine, { report, fatal, say }) {
         },
         setColour(name, role) {
             shown.set(name, role);
-            ui.byName.get(name).style.backgroundColor = colours[role];
+            const element = ui.byName.get(name);
+            element.style.backgroundColor = colours[role];
+            // The role by name, for the forced-colours rules, which cannot read the colour.
+            element.dataset.colour = kColourRoles[role];
             describe(name);
         },
         setEnabled(name, enabled) {
