@@ -7,8 +7,8 @@ import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 
 // Debian's Chromium or Firefox in a normal window on the test's X display, through the
-// puppeteer-core of web/package-lock.json.
-export function launchBrowser(name) {
+// puppeteer-core of web/package-lock.json; prefs are Firefox's own settings for this run.
+export function launchBrowser(name, { prefs = {} } = {}) {
     const require = createRequire(new URL('../../web/package.json', import.meta.url));
     const puppeteer = require('puppeteer-core');
     const options = name === 'chromium'
@@ -24,7 +24,7 @@ export function launchBrowser(name) {
             browser: 'firefox',
             executablePath: '/usr/bin/firefox-esr',
             args: ['--width=1100', '--height=800'],
-            extraPrefsFirefox: { 'browser.shell.checkDefaultBrowser': false },
+            extraPrefsFirefox: { 'browser.shell.checkDefaultBrowser': false, ...prefs },
         };
     return puppeteer.launch({ ...options, headless: false, defaultViewport: null });
 }
@@ -77,6 +77,34 @@ export function highlighted(pixel) {
     }
     return found;
 }
+// The line each command of a manual run lights, Start then Next to the end (0: none), from what
+// a screen reader hears of that run.
+export const litLines = readFileSync(new URL('../narration.txt', import.meta.url), 'utf8')
+    .split('[manual]\n')[1].split('\n[')[0].split('\n')
+    .filter((line) => line !== '' && !line.startsWith('#'))
+    .map((sentence) => Number(/Строка (\d+):/.exec(sentence)?.[1] ?? 0));
+
+// Where the window stands in the viewport, read in the page; fits says whether that is the whole
+// window inside a viewport of the size given, centred, scaled uniformly as far as it must be and
+// no further, with nothing to scroll and the page at its own scale.
+export const placementScript = () => {
+    const r = document.getElementById('TForm1').getBoundingClientRect();
+    const s = document.scrollingElement;
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
+        height: r.height, viewport: [document.documentElement.clientWidth,
+            document.documentElement.clientHeight], scroll: [s.scrollWidth, s.scrollHeight],
+        zoom: window.visualViewport?.scale ?? 1, shown: [window.scrollX, window.scrollY] };
+};
+export function fits(p, width, height) {
+    const scale = Math.min(1, width / clientWidth, height / clientHeight);
+    return p.viewport[0] === width && p.viewport[1] === height && p.left >= 0 && p.top >= 0 &&
+        p.right <= width + 0.5 && p.bottom <= height + 0.5 &&
+        Math.abs(p.width - clientWidth * scale) < 1 && Math.abs(p.height - clientHeight * scale) < 1 &&
+        Math.abs(p.left - (width - p.width) / 2) <= 1 && Math.abs(p.top - (height - p.height) / 2) <= 1 &&
+        p.scroll[0] <= width && p.scroll[1] <= height && p.zoom === 1 &&
+        p.shown[0] === 0 && p.shown[1] === 0;
+}
+
 // The engine's state as the page shows it, read in the page.
 export const stateScript = () => ({
     step: window.arraydemo.nextStep(),

@@ -343,7 +343,7 @@ try {
         .map((e) => `${e.getAttribute('aria-label')}: ${e.getAttribute('aria-current')}`));
     equal('the current line is marked', current, ['строка 6: step']);
     const reading = await page.evaluate(() => ({
-        lines: [...document.querySelectorAll('li')].map((e) => e.id),
+        lines: [...document.querySelectorAll('#TForm1 li')].map((e) => e.id),
         posinset: document.getElementById('code3').getAttribute('aria-posinset'),
         // Where two lines overlap, the one the desktop made later paints over: line 2 over
         // line 3's top row, line 15 over line 16's.

@@ -5,13 +5,15 @@
 // Usage: node webkit.mjs PAGE BOXES_JSON DESKTOP_RGB LISTING_TXT
 
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { cellAt, check, checkAgainstDesktop, checkCopyCases, clientPixels, clipboard, copiedOf,
-    equal as equalJson, finish, highlighted, leakScript, note, selectionCases, servePage,
-    setClipboard, sleep, stateScript, title, yellow } from './harness.mjs';
+import { cellAt, check, checkAgainstDesktop, checkCopyCases, clientPixels, clientWidth, clipboard,
+    copiedOf, equal as equalJson, finish, fits, highlighted, leakScript, litLines, note,
+    placementScript, selectionCases, servePage, setClipboard, sleep, stateScript, title,
+    yellow } from './harness.mjs';
 import { Keys, newSession, startDriver, waitFor } from './webdriver.mjs';
 
 const [pagePath, boxesPath, desktopRgbPath, listingPath] = process.argv.slice(2);
@@ -56,6 +58,28 @@ async function shot() {
         { input: png, maxBuffer: 1 << 24 });
     return (px, py) => {
         const at = ((top + py) * width + left + px) * 3;
+        return `${rgb[at]},${rgb[at + 1]},${rgb[at + 2]}`;
+    };
+}
+// The same, wherever and however scaled the form stands: its client coordinates mapped into the
+// viewport's screenshot.
+async function scaledShot() {
+    await session.evaluate(() => new Promise((done) =>
+        requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
+    const [left, top, formWidth, viewportWidth] = await session.evaluate(() => {
+        const r = document.getElementById('TForm1').getBoundingClientRect();
+        return [r.x, r.y, r.width, window.innerWidth];
+    });
+    const png = await session.screenshot();
+    const width = png.readUInt32BE(16);
+    const ratio = width / viewportWidth;
+    const scale = formWidth / clientWidth;
+    const rgb = execFileSync('convert', ['png:-', '-depth', '8', 'rgb:-'],
+        { input: png, maxBuffer: 1 << 24 });
+    return (px, py) => {
+        const x = Math.floor((left + (px + 0.5) * scale) * ratio);
+        const y = Math.floor((top + (py + 0.5) * scale) * ratio);
+        const at = (y * width + x) * 3;
         return `${rgb[at]},${rgb[at + 1]},${rgb[at + 2]}`;
     };
 }
@@ -207,6 +231,22 @@ try {
     await tap('bbStop');
     equal('and Stop ends it', (await state()).step, 0);
 
+    // --- A narrow window, as a phone's -----------------------------------------------------------
+    // GTK keeps the browser's window a little wider than asked; narrower than the form it is.
+    await session.setWindowRect({ x: 0, y: 0, width: 420, height: 760 });
+    await sleep(500);
+    const narrow = await session.evaluate(placementScript);
+    check(`a narrow window (${narrow.viewport.join(' x ')}): the whole window in view, centred, ` +
+        'scaled to fit', narrow.viewport[0] < 0.6 * clientWidth && fits(narrow, ...narrow.viewport),
+    JSON.stringify(narrow));
+    const lit = [];
+    for (let i = 0; i < litLines.length && lit[i - 1] === litLines[i - 1]; i += 1) {
+        await tap(i === 0 ? 'bbStart' : 'bbNext');
+        lit.push(highlighted(await scaledShot()));
+    }
+    equal('  a whole run by taps, Start then Next, lights its lines', lit, litLines);
+    await session.setWindowRect({ x: 0, y: 0, width: 1100, height: 800 });
+
     // --- A refused clipboard ----------------------------------------------------------------------
     // The page looks the clipboard's method up when it copies: replaced after the load.
     await session.evaluate(() => {
@@ -228,6 +268,23 @@ try {
     equal('and the clipboard keeps what it held', clipboard().toString('utf8'), 'something else');
     await keys(Keys.Enter);
     check('Enter closes it', await session.evaluate(() => document.querySelector('dialog[open]') === null));
+
+    // --- Where the policy refuses the engine, as Safari before 16 does -----------------------------
+    const refusing = join(mkdtempSync(join(tmpdir(), 'arraydemo-webkit-')), 'refused.html');
+    writeFileSync(refusing, readFileSync(pageFile, 'utf8').replace(/ 'wasm-unsafe-eval'/g, ''));
+    await session.navigate(pathToFileURL(refusing).href);
+    await sleep(500);
+    const refused = await session.evaluate(() => {
+        const message = document.getElementById('unsupported');
+        return { message: getComputedStyle(message).display !== 'none' &&
+            message.querySelector('h1').getBoundingClientRect().bottom <= window.innerHeight,
+        heading: message.querySelector('h1').textContent,
+        window: document.getElementById('TForm1') !== null };
+    });
+    equal('where the policy refuses the WebAssembly, the page says that it cannot run here, ' +
+        'and no window stands there', refused, { message: true,
+        heading: 'Этот браузер не может запустить программу', window: false });
+    rmSync(dirname(refusing), { recursive: true, force: true });
 
     // --- From a server, and nothing leaves the page ------------------------------------------------
     await open(`${origin}/arraydemo.html`);
