@@ -7,7 +7,9 @@
 #   scripts/qt-mingw.sh            build when the cache lacks it, then print the prefix
 #   scripts/qt-mingw.sh --key      print the prefix the current options would use, build nothing
 #
-# ARRAYDEMO_CACHE overrides the cache folder (default ~/.cache/arraydemo).
+# ARRAYDEMO_CACHE overrides the cache folder (default ~/.cache/arraydemo). ARRAYDEMO_CACHE_ARCHIVES
+# names a folder of packed caches (NAME.tar.xz of the prefix's folder NAME, listed in its
+# SHA256SUMS): an archive of this very key, whose sum matches, is unpacked instead of building.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,6 +58,31 @@ fi
 log() { echo "qt-mingw: $*" >&2; }
 
 mkdir -p "$cache"
+
+# A packed build of the same key stands in for building it, once its sum is checked; whatever
+# is wrong with it, the source build follows.
+name=$(basename "$prefix")
+archives=${ARRAYDEMO_CACHE_ARCHIVES:-}
+if [ -n "$archives" ] && [ -f "$archives/$name.tar.xz" ]; then
+    sums=$(grep -E "^[0-9a-f]{64}  $name\.tar\.xz\$" "$archives/SHA256SUMS" 2>/dev/null || true)
+    unpacked=$(mktemp -d "$cache/unpack-XXXXXX")
+    if [ -z "$sums" ]; then
+        log "$archives/SHA256SUMS does not list $name.tar.xz; building from source"
+    elif ! (cd "$archives" && echo "$sums" | sha256sum --check --quiet --strict - >&2); then
+        log "$archives/$name.tar.xz does not match its sum; building from source"
+    elif ! tar -C "$unpacked" -xJf "$archives/$name.tar.xz" >&2 || [ ! -f "$unpacked/$name/.complete" ]; then
+        log "$archives/$name.tar.xz does not hold a finished $name; building from source"
+    else
+        rm -rf "$prefix"
+        mv "$unpacked/$name" "$prefix"
+        rm -rf "$unpacked"
+        log "unpacked $archives/$name.tar.xz: $prefix"
+        echo "$prefix"
+        exit 0
+    fi
+    rm -rf "$unpacked"
+fi
+
 work=$cache/work-$key
 rm -rf "$work" "$prefix"
 mkdir -p "$work/apt/lists/partial" "$work/src"
