@@ -22,6 +22,7 @@ SCRIPTS = $(shell git ls-files --cached --others --exclude-standard '*.sh') .ci/
 NPM_CI = cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 
 .PHONY: deps deps-windows deps-web configure window build run test test-quick test-sanitize \
+	test-desktop test-debian13 \
 	sanitize bench bench-native package windows windows-installer windows-msi test-windows \
 	bench-windows web run-web test-web bench-web dist format format-check shellcheck clean
 
@@ -62,6 +63,15 @@ sanitize: deps
 
 test-sanitize: sanitize
 	ctest --preset sanitize
+
+# The desktop suites alone (the default test preset): what test-debian13 runs in Debian 13.
+test-desktop: build
+	ctest --preset default
+
+# The same on Debian 13 (Qt 6.8, GCC 14, Orca 48), inside a root of that release that
+# scripts/debian-root.sh makes once per machine from Debian's archive and enters as root.
+test-debian13:
+	bash scripts/debian-root.sh trixie -- make test-desktop WERROR=$(WERROR) JOBS=$(JOBS)
 
 # A .deb of the program in build/.
 package: build

@@ -2,7 +2,9 @@
 # Installs whatever the build, the window and the tests need and is not yet on this machine.
 # Debian 12 or Ubuntu; uses apt-get (through sudo when not root) and downloads nothing else.
 # "setup.sh windows" installs what the Windows build and its tests under Wine need as well;
-# "setup.sh web" what the page's build and its tests in the browsers need.
+# "setup.sh web" what the page's build and its tests in the browsers need. With --list last
+# ("setup.sh --list", "setup.sh web --list") it prints the packages, one a line, and installs
+# nothing.
 set -euo pipefail
 
 packages=(
@@ -51,6 +53,11 @@ if [ "${1:-}" = web ]; then
     )
     # The machine's own node and npm serve where there are; Debian's otherwise.
     command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
+
+if [ "${!#:-}" = --list ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
 fi
 
 missing=()

@@ -146,7 +146,10 @@ const Choice& choice(const QList<Caption>& captions) {
 }
 
 QFont font(int pixelSize, bool bold) {
-    const Choice& c = choice({});
+    // A named list, not a temporary: GCC 14 takes a reference returned by a call with a temporary
+    // argument for one into that argument (-Wdangling-reference), though it is into the cache.
+    const QList<Caption> noCaptions;
+    const Choice& c = choice(noCaptions);
     return bold ? make(c.bold, pixelSize, true, c.boldStretch)
                 : make(c.regular, pixelSize, false, c.regularStretch);
 }

@@ -296,7 +296,7 @@ try {
         const rules = [...sheet.cssRules];
         const at = rules.findIndex((r) => r.media?.mediaText === '(forced-colors: active)');
         if (keep) {
-            if (at < 0) {
+            if (at < 0 && window.forcedRules !== undefined) {
                 sheet.insertRule(window.forcedRules, sheet.cssRules.length);
             }
             return true;

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# A root file system of another Debian release, for building and testing the project there as on
+# a fresh machine of that release, without a container runtime.
+#
+#   scripts/debian-root.sh SUITE             make the root once per machine, print its folder
+#   scripts/debian-root.sh SUITE --key       print the folder the current contents would use
+#   scripts/debian-root.sh SUITE -- CMD...   run CMD as root inside a scratch copy of it
+#
+# The root comes from Debian's archive through mmdebstrap (minimal variant) with what the project's
+# own set-up installs for the Linux build and its suites (scripts/setup.sh --list), and with git,
+# make and sudo. It is kept in the cache folder (ARRAYDEMO_CACHE, default ~/.cache/arraydemo) as
+# debian-SUITE-KEY, the key a hash of the suite, the package list and the way it is made; a failed
+# make leaves nothing there. CMD runs on an overlay above that folder, so that the kept root
+# stays as made, with /proc, /sys and /dev mounted, the host's name servers, the host's X sockets
+# (/tmp/.X11-unix) and the work tree's tracked and untracked files copied to /src, its current
+# folder; the overlay is gone when CMD ends, and so is anything CMD wrote outside the folder
+# ARRAYDEMO_ROOT_KEEP names (a folder of the host, bind-mounted at /keep). Runs itself through sudo
+# when not root.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cache=${ARRAYDEMO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/arraydemo}
+usage="usage: debian-root.sh SUITE [--key | -- CMD...]"
+suite=${1:?$usage}
+shift
+
+log() { echo "debian-root: $*" >&2; }
+
+mapfile -t packages < <(bash "$root/scripts/setup.sh" --list)
+packages+=(ca-certificates git make sudo)
+mirror=http://deb.debian.org/debian
+make_options=(--variant=minbase --components=main --aptopt='Acquire::Retries "3"')
+key=$( { echo "$suite $mirror"; printf '%s\n' "${make_options[@]}" "${packages[@]}" | sort; } |
+    sha256sum | cut -c1-12)
+tree=$cache/debian-$suite-$key
+
+if [ "${1:-}" = --key ]; then
+    echo "$tree"
+    exit 0
+fi
+if [ "$(id -u)" -ne 0 ]; then
+    # Made and entered as root; the cache then is root's unless ARRAYDEMO_CACHE names one.
+    exec sudo --preserve-env=ARRAYDEMO_CACHE,ARRAYDEMO_ROOT_KEEP,CI,JOBS,WERROR bash "$0" "$suite" "$@"
+fi
+
+if [ ! -f "$tree/.complete" ]; then
+    command -v mmdebstrap >/dev/null 2>&1 || {
+        log "installing mmdebstrap"
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mmdebstrap >&2
+    }
+    mkdir -p "$cache"
+    rm -rf "$tree" "$tree.making"
+    start=$(date +%s)
+    log "making Debian $suite from $mirror (a few minutes)"
+    # Recommends stay out, as the project's set-up leaves them out.
+    if ! mmdebstrap "${make_options[@]}" --include="$(IFS=,; echo "${packages[*]}")" \
+        --aptopt='APT::Install-Recommends "false"' \
+        "$suite" "$tree.making" "$mirror" >"$cache/debian-$suite-$key.log" 2>&1; then
+        tail -n 30 "$cache/debian-$suite-$key.log" >&2
+        rm -rf "$tree.making"
+        log "making Debian $suite failed; its log: $cache/debian-$suite-$key.log"
+        exit 1
+    fi
+    mv "$tree.making" "$tree"
+    echo "made in $(($(date +%s) - start)) s, $(date -u +%F), $(cat "$tree/etc/debian_version")" \
+        >"$tree/.complete"
+    log "made in $(($(date +%s) - start)) s: $tree"
+fi
+
+if [ "${1:-}" != -- ]; then
+    echo "$tree"
+    exit 0
+fi
+shift
+[ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
+
+# A scratch overlay above the kept root; where the kernel refuses an overlay, a copy.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/debian-$suite-XXXXXX")
+mounted=()
+cleanup() {
+    local i
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+        umount -l "${mounted[$i]}" 2>/dev/null || true
+    done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+on() { # SOURCE TARGET [mount options...]
+    local source=$1 target=$2
+    shift 2
+    mkdir -p "$target"
+    mount "$@" "$source" "$target"
+    mounted+=("$target")
+}
+top=$scratch/root
+mkdir -p "$scratch/upper" "$scratch/work" "$top"
+if ! on overlay "$top" -t overlay \
+    -o "lowerdir=$tree,upperdir=$scratch/upper,workdir=$scratch/work" 2>/dev/null; then
+    log "no overlay here: copying the root"
+    cp -a "$tree/." "$top/"
+fi
+on proc "$top/proc" -t proc
+on /sys "$top/sys" --rbind
+on /dev "$top/dev" --rbind
+on devpts "$top/dev/pts" -t devpts -o newinstance,ptmxmode=0666
+on tmpfs "$top/tmp" -t tmpfs
+mkdir -p "$top/tmp/.X11-unix"
+on /tmp/.X11-unix "$top/tmp/.X11-unix" --bind
+if [ -n "${ARRAYDEMO_ROOT_KEEP:-}" ]; then
+    mkdir -p "$ARRAYDEMO_ROOT_KEEP"
+    on "$ARRAYDEMO_ROOT_KEEP" "$top/keep" --bind
+fi
+cp -L /etc/resolv.conf "$top/etc/resolv.conf"
+
+# The work tree as a fresh clone would have it, with the changes not yet committed.
+mkdir -p "$top/src"
+(cd "$root" && git ls-files -z --cached --others --exclude-standard |
+    tar --null -T - --ignore-failed-read -cf - 2>/dev/null) | tar -C "$top/src" -xf -
+# The Makefile lists the sources through git.
+git -C "$top/src" init -q
+git -C "$top/src" add -A
+
+log "entering Debian $(cat "$top/etc/debian_version")"
+status=0
+chroot "$top" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" JOBS="${JOBS:-}" WERROR="${WERROR:-OFF}" \
+    sh -c 'cd /src && exec "$@"' sh "$@" || status=$?
+cleanup
+trap - EXIT
+exit "$status"
