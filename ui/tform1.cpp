@@ -4,6 +4,7 @@
 #include "elements.h"
 #include "fonts.h"
 #include "intervaltimer.h"
+#include "keyboard_p.h"
 #include "listing.h"
 #include "pictures.h"
 #include "ui_tform1.h"
@@ -256,7 +257,7 @@ QAction* TForm1::commandOf(const QKeyEvent& key) const {
 
 bool TForm1::commandKey(QKeyEvent& key) {
     QAction* command = commandOf(key);
-    if (command == nullptr || (key.modifiers() & Qt::GroupSwitchModifier)) {
+    if (command == nullptr || keyboard::altGraphHeld(key)) {
         return false; // the focused control gets it; no command acts
     }
     command->trigger();

@@ -21,11 +21,13 @@ WindowVoice::WindowVoice(QWidget& window) : window(window) {
 void WindowVoice::say(const demo::Sentence& sentence) {
     const QString text = QString::fromStdString(sentence.text);
     spoken->setText(text);
-    // Clears what the accessibility layer keeps of the old name.
-    QAccessibleEvent renamed(spoken, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&renamed);
-    // A notification that appears is read out, with the focus left where it is.
-    spoken->hide();
-    spoken->show();
+    if (!voice::announcesAlone()) {
+        // Clears what the accessibility layer keeps of the old name.
+        QAccessibleEvent renamed(spoken, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+        // A notification that appears is read out, with the focus left where it is.
+        spoken->hide();
+        spoken->show();
+    }
     voice::announce(window, text, sentence.pace == demo::Pace::Tick);
 }

@@ -48,6 +48,10 @@ const Automation& automation() {
 
 namespace voice {
 
+bool announcesAlone() {
+    return false;
+}
+
 void announce(QWidget& window, const QString& text, bool replacing) {
     const Automation& uia = automation();
     if (uia.raise == nullptr || uia.host == nullptr) {
