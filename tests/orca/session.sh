@@ -194,11 +194,12 @@ mkdir -p "$work/orca-prefs"
 /usr/bin/python3 "$here/orca_run.py" -u "$work/orca-prefs" --debug-file="$ORCA_LOG" \
     >"$work/orca.out" 2>&1 &
 orca_pid=$!
-# Orca logs this once its listeners are on the registry and it enters its event loop.
+# Orca logs this once its listeners are on the registry and it enters its event loop: "Starting
+# registry" in Orca 43, "Starting Atspi main event loop" in Orca 48.
 # shellcheck disable=SC2317 # called through await
 orca_ready() {
     kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended at start; see $work/orca.out and $ORCA_LOG"
-    grep -q ' - ORCA: Starting registry$' "$ORCA_LOG" 2>/dev/null
+    grep -q -E ' - ORCA: Starting (registry|Atspi main event loop)$' "$ORCA_LOG" 2>/dev/null
 }
 await 600 orca_ready || fail "Orca is not ready after a minute; see $ORCA_LOG"
 echo "session.sh: Orca listens, $(elapsed) after the start ($times)" >&2

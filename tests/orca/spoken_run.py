@@ -32,6 +32,11 @@ def check(name, ok, detail=""):
         failures.append(name)
 
 
+def is_echo(text):
+    """Whether Orca says a key it hears pressed: "F8 " in Orca 43, "F8" in Orca 48."""
+    return re.fullmatch(r"F\d+ ?", text) is not None
+
+
 def narration(run):
     """The sentences of a whole run (tests/narration.txt), None for a tick that says nothing."""
     found, section = [], None
@@ -188,13 +193,18 @@ def manual_run(said):
     # Nothing else speaks of the run: no box announces itself beside the sentence.
     ours = {u.index for u in spoken}
     others = [u.text for u in said.refresh().utterances[first + 1 : after_end + 1]
-              if u.index not in ours and not re.fullmatch(r"F\d+ ", u.text)]
+              if u.index not in ours and not is_echo(u.text)]
     check("  and nothing else is said of the run", not others, repr(others))
+    # Orca 48 says a notification's role before its text ("notification Строка 6: ..."),
+    # which a listener would hear 38 times a run.
+    roles = [u.text for u in said.utterances[first + 1 : after_end + 1]
+             if re.search(r"notification|уведомление", u.text, re.IGNORECASE)]
+    check("  no sentence comes with a role name before it", not roles, repr(roles[:3]))
     # Orca echoes a key it hears pressed; a key it hears only released it does not.
-    echoes = [u.text for u in said.utterances[first + 1 : after_end + 1]
-              if re.fullmatch(r"F\d+ ", u.text)]
+    echoes = [u.text.strip() for u in said.utterances[first + 1 : after_end + 1]
+              if is_echo(u.text)]
     check("  Orca hears every key pressed: F5 once, F8 37 times",
-          echoes == ["F5 "] + ["F8 "] * 37, "%d echoes: %r" % (len(echoes), echoes[:3]))
+          echoes == ["F5"] + ["F8"] * 37, "%d echoes: %r" % (len(echoes), echoes[:3]))
     tail = " | ".join(said.texts(spoken[-1].index if spoken else -1)[:10])
     check("  the end says %r and does not read the whole window" % END,
           bool(spoken) and spoken[-1].text.endswith(END) and TITLE not in tail and
@@ -268,7 +278,7 @@ def whole_automatic_run(said):
     except TimeoutError as e:
         check("a whole automatic run ends with %r" % END, False, str(e))
         return 0, 0, 0.0, 0.0
-    run = [u for u in said.refresh().utterances[last + 1 : end.index + 1] if u.text != "F7 "]
+    run = [u for u in said.refresh().utterances[last + 1 : end.index + 1] if not is_echo(u.text)]
     timeline = heard(run, [i for i in said.interruptions if last + 1 < i.before <= end.index])
     waits = [begin - u.seconds for u, begin, _ in timeline]
     told = [s for s in automatic if s is not None]
