@@ -15,17 +15,31 @@ id=org.arraydemo.arraydemo
 check "desktop entry validates" desktop-file-validate "$source/app/$id.desktop"
 check "desktop entry: Education and ComputerScience" grep -qx 'Categories=Education;ComputerScience;' "$source/app/$id.desktop"
 # The validator succeeds with pedantic notes, so the check reads its report.
-appstreamcli validate --pedantic --no-net "$build/app/$id.metainfo.xml" >"$work/appstream.txt" 2>&1
+# The developer is named as AppStream 1.0 names it (Debian 13), which AppStream 0.16 (Debian 12)
+# does not know yet: there, that one note is no fault.
+validate() { # metainfo file, report file
+    appstreamcli validate --pedantic --no-net "$1" >"$2" 2>&1
+    if appstreamcli --version | grep -q 'version: 0\.'; then
+        sed -i '/^I: [^ ]*: unknown-tag developer$/d' "$2"
+    fi
+}
+validate "$build/app/$id.metainfo.xml" "$work/appstream.txt"
 check "metainfo validates with no note, pedantic ones included" bash -c "! grep -q '^[EWIP]: ' '$work/appstream.txt'"
+check "  and names its developer" grep -q '<developer id="org.arraydemo">' "$build/app/$id.metainfo.xml"
 size=$(file "$source/docs/screenshot.png" | sed -n 's/.*PNG image data, \([0-9]*\) x \([0-9]*\),.*/width="\1" height="\2"/p')
 check "metainfo screenshot: a caption and the size of docs/screenshot.png" bash -c \
     "grep -q '<caption>.' '$build/app/$id.metainfo.xml' && grep -q '<image type=\"source\" $size>https://' '$build/app/$id.metainfo.xml'"
 # A distributor's build without a web address: no home page, no screenshot, and still valid.
 if cmake -S "$source" -B "$work/no-address" -DARRAYDEMO_WEB_ADDRESS= -DBUILD_TESTING=OFF \
     >"$work/no-address.log" 2>&1; then
-    appstreamcli validate --pedantic --no-net "$work/no-address/app/$id.metainfo.xml" \
-        >"$work/appstream-no-address.txt" 2>&1
-    check "without a web address the metainfo validates with no note" bash -c \
+    validate "$work/no-address/app/$id.metainfo.xml" "$work/appstream-no-address.txt"
+    # AppStream 1.0 wants a home page; 0.16 takes a metainfo without one.
+    if ! appstreamcli --version | grep -q 'version: 0\.'; then
+        check "without a web address AppStream warns that the home page is missing" \
+            grep -qx 'W: [^ ]*: url-homepage-missing' "$work/appstream-no-address.txt"
+        sed -i '/^W: [^ ]*: url-homepage-missing$/d' "$work/appstream-no-address.txt"
+    fi
+    check "without a web address the metainfo validates with no other note" bash -c \
         "! grep -q '^[EWIP]: ' '$work/appstream-no-address.txt'"
     check "  and names no home page and no screenshot" bash -c \
         "! grep -q -e '<url' -e '<screenshot' '$work/no-address/app/$id.metainfo.xml'"
