@@ -119,9 +119,13 @@ check "default: client size $client_size" equal "$size" "$client_size"
 on_x xprop -id "$window" WM_NORMAL_HINTS >"$work/hints" 2>&1
 check "default: fixed at $client_size (minimum and maximum)" bash -c \
     "grep -q 'minimum size: $client_width by $client_height' '$work/hints' && grep -q 'maximum size: $client_width by $client_height' '$work/hints'"
-# Weston publishes no frame extents, so the program centres its client area and Weston puts the
-# corner of its frame there.
-check "default: it asks for the centred position" grep -q "location: $((640 - client_width / 2)), $((512 - client_height / 2))" "$work/hints"
+# Weston 10 publishes no frame extents, so the program centres its client area and Weston puts
+# the corner of its frame there; Weston 14 publishes them, and the program centres its frame.
+read -r el er et eb < <(on_x xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //; s/,//gp')
+want_x=$((640 - (client_width + ${el:-0} + ${er:-0}) / 2 + ${el:-0}))
+want_y=$((512 - (client_height + ${et:-0} + ${eb:-0}) / 2 + ${et:-0}))
+echo "      frame extents: ${el:-none} ${er:-} ${et:-} ${eb:-}"
+check "default: it asks for the centred position" grep -q "location: $want_x, $want_y" "$work/hints"
 read -r client_x client_y < <(origin_of <"$work/xwininfo")
 read -r frame_x frame_y < <(on_x xwininfo -id "$(on_x xwininfo -id "$window" -tree | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')" | origin_of)
 echo "      client area at $client_x,$client_y, Weston's frame window at $frame_x,$frame_y"
@@ -194,7 +198,7 @@ check "native: which leaves the program running" kill -0 "$app_pid"
 check "native: and the window where and as large as it was" equal "$(locate_window)" "$placed"
 # The compositor's last word on the window's state: its size of choice and no maximised state.
 check "native: and Weston has it normal again" bash -c \
-    "grep -E 'xdg_toplevel@[0-9]+\.configure\(' '$work/wayland.log' | tail -n 1 | grep -q 'configure(0, 0, '"
+    "grep -E 'xdg_toplevel[@#][0-9]+\.configure\(' '$work/wayland.log' | tail -n 1 | grep -q 'configure(0, 0, '"
 check "native: no protocol error" bash -c "! grep -q 'Protocol error' '$work/wayland.log'"
 click_at $((outer_x + outer_w - 17)) $((outer_y + 15))
 await_end 50
