@@ -22,7 +22,7 @@ SCRIPTS = $(shell git ls-files --cached --others --exclude-standard '*.sh') .ci/
 NPM_CI = cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 
 .PHONY: deps deps-windows deps-web configure window build run test test-quick test-sanitize \
-	test-desktop test-debian13 \
+	test-desktop test-debian13 test-debian13-package \
 	sanitize bench bench-native package windows windows-installer windows-msi test-windows \
 	bench-windows web run-web test-web bench-web dist format format-check shellcheck clean
 
@@ -69,9 +69,16 @@ test-desktop: build
 	ctest --preset default
 
 # The same on Debian 13 (Qt 6.8, GCC 14, Orca 48), inside a root of that release that
-# scripts/debian-root.sh makes once per machine from Debian's archive and enters as root.
-test-debian13:
+# scripts/debian-root.sh makes once per machine from Debian's archive and enters as root; and
+# there the .deb built here, installed with apt, through the end-to-end checks.
+test-debian13: package
 	bash scripts/debian-root.sh trixie -- make test-desktop WERROR=$(WERROR) JOBS=$(JOBS)
+	$(MAKE) test-debian13-package
+
+# Only the .deb built here, installed in the Debian 13 root.
+test-debian13-package: package
+	ARRAYDEMO_ROOT_KEEP=$(CURDIR)/build bash scripts/debian-root.sh trixie -- \
+		bash tests/package/installed.sh "$$(cd build && ls -t arraydemo_*_amd64.deb | head -n 1 | sed 's|^|/keep/|')"
 
 # A .deb of the program in build/.
 package: build
