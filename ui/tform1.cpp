@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -287,6 +288,20 @@ void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (outerFrame().size() != centredFor) {
         centreOnDesktop();
+    }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A window manager may grant another program's request to resize the window whatever its
+    // size hints say (Weston 14's does): the window asks for its own size back. Not while it
+    // has let go of its fixed size (WaylandFixedSize, following a maximise).
+    if (minimumSize() == maximumSize() && size() != minimumSize()) {
+        QTimer::singleShot(0, this, [this] {
+            if (minimumSize() == maximumSize() && size() != minimumSize()) {
+                resize(minimumSize());
+            }
+        });
     }
 }
 
