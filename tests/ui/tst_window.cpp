@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolTip>
 
@@ -373,6 +375,24 @@ private slots:
         FormRig r;
         auto* timer = r.form->findChild<IntervalTimer*>("Timer1");
         QVERIFY(timer != nullptr);
+        // Qt may start a thread of its pool while the limit holds, and a new thread's event loop
+        // needs a descriptor, without which GLib aborts: every thread the pool may use is started
+        // first, and kept until the limit goes.
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int expiry = pool->expiryTimeout();
+        pool->setExpiryTimeout(-1);
+        QSemaphore running;
+        QSemaphore release;
+        const int threads = pool->maxThreadCount();
+        for (int i = 0; i < threads; ++i) {
+            pool->start([&] {
+                running.release();
+                release.acquire();
+            });
+        }
+        running.acquire(threads);
+        release.release(threads);
+        QTRY_COMPARE(pool->activeThreadCount(), 0);
         rlimit saved{};
         QVERIFY(getrlimit(RLIMIT_NOFILE, &saved) == 0);
         // A limit at the lowest free descriptor leaves none for the timer to take.
@@ -384,6 +404,7 @@ private slots:
         QVERIFY(setrlimit(RLIMIT_NOFILE, &none) == 0);
         QTest::mouseClick(r.button("bbAuto"), Qt::LeftButton);
         QVERIFY(setrlimit(RLIMIT_NOFILE, &saved) == 0);
+        pool->setExpiryTimeout(expiry);
 
         QCOMPARE(r.reports, QStringList{"Not enough timers available"});
         QVERIFY(!timer->isActive());
