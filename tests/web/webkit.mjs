@@ -43,27 +43,10 @@ async function keys(...chord) {
     await session.keys(...chord);
     await sleep(100);
 }
-// The form's pixels: the viewport's screenshot cut at the form's place in it, after two frames,
-// since a screenshot can show the frame before the last key's.
+// The form's pixels, addressed in its own client coordinates wherever and however scaled it
+// stands: the viewport's screenshot read at the form's place, after two frames, since a
+// screenshot can show the frame before the last key's.
 async function shot() {
-    await session.evaluate(() => new Promise((done) =>
-        requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
-    const [left, top] = await session.evaluate(() => {
-        const r = document.getElementById('TForm1').getBoundingClientRect();
-        return [Math.round(r.x), Math.round(r.y)];
-    });
-    const png = await session.screenshot();
-    const width = png.readUInt32BE(16);
-    const rgb = execFileSync('convert', ['png:-', '-depth', '8', 'rgb:-'],
-        { input: png, maxBuffer: 1 << 24 });
-    return (px, py) => {
-        const at = ((top + py) * width + left + px) * 3;
-        return `${rgb[at]},${rgb[at + 1]},${rgb[at + 2]}`;
-    };
-}
-// The same, wherever and however scaled the form stands: its client coordinates mapped into the
-// viewport's screenshot.
-async function scaledShot() {
     await session.evaluate(() => new Promise((done) =>
         requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
     const [left, top, formWidth, viewportWidth] = await session.evaluate(() => {
@@ -242,7 +225,7 @@ try {
     const lit = [];
     for (let i = 0; i < litLines.length && lit[i - 1] === litLines[i - 1]; i += 1) {
         await tap(i === 0 ? 'bbStart' : 'bbNext');
-        lit.push(highlighted(await scaledShot()));
+        lit.push(highlighted(await shot()));
     }
     equal('  a whole run by taps, Start then Next, lights its lines', lit, litLines);
     await session.setWindowRect({ x: 0, y: 0, width: 1100, height: 800 });
