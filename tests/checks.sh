@@ -3,7 +3,7 @@
 passed=0
 failed=0
 
-check() { # name, then a command that succeeds when the check holds
+check() { # name, then a command that succeeds when the check holds; fails when it fails
     local name=$1
     shift
     if "$@"; then
@@ -12,6 +12,7 @@ check() { # name, then a command that succeeds when the check holds
     else
         failed=$((failed + 1))
         echo "FAIL  $name"
+        return 1
     fi
 }
 

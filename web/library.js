@@ -21,9 +21,12 @@ mergeInto(LibraryManager.library, {
         if (refusal === null) {
             return 0;
         }
-        const size = lengthBytesUTF8(refusal) + 1;
-        const copy = _malloc(size);
-        stringToUTF8(refusal, copy, size);
+        // Encoded here: emscripten's own string helpers are linked in only when named as
+        // dependencies in its later versions, and not named so in its earlier ones.
+        const bytes = new TextEncoder().encode(refusal);
+        const copy = _malloc(bytes.length + 1);
+        HEAPU8.set(bytes, copy);
+        HEAPU8[copy + bytes.length] = 0;
         return copy;
     },
     arraydemo_clipboard_set__deps: ['malloc'],

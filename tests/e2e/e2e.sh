@@ -246,7 +246,10 @@ sleep 2.2
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 key alt+F4
 await_end 50
-check "closing through the manager ends the program with status 0" equal "$ended" 0
+if ! check "closing through the manager ends the program with status 0" equal "$ended" 0; then
+    echo "      what the program wrote:"
+    tail -n 40 "$work/app.log" | sed 's/^/      /'
+fi
 
 # --- Losing the display in the middle of an automatic run --------------------------------------
 # Last, as it ends the X server.

@@ -2,7 +2,9 @@
 """Checks, inside tests/orca/session.sh, that Orca hears a browser: opens live.html in
 Chromium or Firefox, presses its button by keys, and waits for Orca to speak the polite
 live region's new text. Usage: live_check.py chromium|firefox"""
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -49,8 +51,26 @@ def user_js(prefs):
     return "".join('user_pref("%s", %s);\n' % (k, value(v)) for k, v in prefs.items())
 
 
+def wait_for_page(said, title, timeout=90):
+    """Waits until Orca has taken in the page of the title: Orca 43 says "Finished loading"
+    and its title, Orca 48 only the browser's frame named after it; then for it to be quiet."""
+    first = said.wait_for(re.compile("^Finished loading " + re.escape(title) + "|^" +
+                                     re.escape(title) + ".* frame$"), timeout=timeout)
+    if not first.text.startswith("Finished loading"):
+        try:
+            said.wait_for("Finished loading " + title, after=first.index, timeout=5)
+        except TimeoutError:
+            pass  # Orca 48
+    return said.quiet(1.5)
+
+
 def browser(name, profile, log, page=PAGE):
     if name == "chromium":
+        # The offer to translate a page in another language than the browser's, which the
+        # switch below does not stop in every build: its setting too.
+        os.makedirs(os.path.join(profile, "Default"), exist_ok=True)
+        with open(os.path.join(profile, "Default", "Preferences"), "w") as f:
+            json.dump({"translate": {"enabled": False}}, f)
         args = [
             "/usr/bin/chromium", "--force-renderer-accessibility", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -90,10 +110,9 @@ def main():
         started = time.monotonic()
         process = browser(name, profile, log)
         try:
-            said.wait_for("Finished loading Live region check", timeout=90)
-            print("      %s: the page spoken %.1f s after the start" % (name, time.monotonic() - started))
             # Orca is still busy with the page's first events for a while.
-            last = said.quiet(1.0)
+            last = wait_for_page(said, "Live region check")
+            print("      %s: the page spoken %.1f s after the start" % (name, time.monotonic() - started))
             for key, text in (("Return", "Pressed 1 time"), ("space", "Pressed 2 times")):
                 subprocess.run(["xdotool", "key", key], check=True)
                 try:
