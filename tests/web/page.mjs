@@ -352,14 +352,17 @@ try {
             return document.elementFromPoint(r.left + 100, r.top + 0.5)?.id;
         }),
         live: [...document.querySelectorAll('output')].map((e) => e.getAttribute('aria-live')),
-        narration: document.getElementById('narration').getAttribute('role'),
+        narration: ['role', 'aria-live', 'aria-atomic'].map(
+            (a) => document.getElementById('narration').getAttribute(a)),
     }));
     equal('the listing stands in the document in reading order', reading.lines,
         [...Array(16).keys()].map((i) => `code${i + 1}`));
     equal('  and paints its overlaps as the desktop does', [reading.over, reading.posinset],
         [['code2', 'code15'], null]);
-    equal('  the boxes announce nothing on their own; one status region tells the run',
-        [reading.live, reading.narration], [Array(7).fill('off'), 'status']);
+    // A plain polite region, not a status: Orca 48 takes a text change of a live region in
+    // quick succession of others (the boxes') only where the region is a section.
+    equal('  the boxes announce nothing on their own; one polite live region tells the run',
+        [reading.live, reading.narration], [Array(7).fill('off'), [null, 'polite', 'true']]);
     let snapshot = null;
     try {
         snapshot = await page.accessibility.snapshot({ interestingOnly: false });
