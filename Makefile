@@ -22,7 +22,7 @@ SCRIPTS = $(shell git ls-files --cached --others --exclude-standard '*.sh') .ci/
 NPM_CI = cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 
 .PHONY: deps deps-windows deps-web configure window build run test test-quick test-sanitize \
-	test-desktop test-debian13 test-debian13-package \
+	test-desktop test-debian13 test-debian13-package spoken-releases \
 	sanitize bench bench-native package windows windows-installer windows-msi test-windows \
 	bench-windows web run-web test-web bench-web dist format format-check shellcheck clean
 
@@ -69,11 +69,19 @@ test-desktop: build
 	ctest --preset default
 
 # The same on Debian 13 (Qt 6.8, GCC 14, Orca 48), inside a root of that release that
-# scripts/debian-root.sh makes once per machine from Debian's archive and enters as root; and
-# there the .deb built here, installed with apt, through the end-to-end checks.
+# scripts/debian-root.sh makes once per machine from Debian's archive and enters as root; there
+# the .deb built here, installed with apt, through the end-to-end checks; then what Orca heard
+# on each release, side by side.
 test-debian13: package
-	bash scripts/debian-root.sh trixie -- make test-desktop WERROR=$(WERROR) JOBS=$(JOBS)
+	ARRAYDEMO_ROOT_KEEP=$(CURDIR)/build/debian13 bash scripts/debian-root.sh trixie -- sh -c \
+		'make test-desktop WERROR=$(WERROR) JOBS=$(JOBS); s=$$?; cp build/spoken-desktop.json /keep/; exit $$s'
 	$(MAKE) test-debian13-package
+	$(MAKE) spoken-releases
+
+# The spoken desktop run's figures here and in the Debian 13 root (test-debian13), side by side.
+spoken-releases: build
+	test -f build/spoken-desktop.json || ctest --preset default -R '^spoken_desktop$$'
+	/usr/bin/python3 tests/orca/releases.py build/spoken-desktop.json build/debian13/spoken-desktop.json
 
 # Only the .deb built here, installed in the Debian 13 root.
 test-debian13-package: package

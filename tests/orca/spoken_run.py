@@ -6,6 +6,7 @@ order, with values that agree with one another. Prints the figures: statements s
 values and screen lines spoken of all, announcements dropped, and the lag of an automatic run.
 
 Usage: spoken_run.py desktop PROGRAM | chromium PAGE | firefox PAGE"""
+import json
 import os
 import re
 import shutil
@@ -138,8 +139,7 @@ def start(target, path, said):
     profile = tempfile.mkdtemp(prefix=target + "-")
     url = "file://" + os.path.abspath(path)
     process = live_check.browser(target, profile, log, url)
-    said.wait_for("Finished loading", timeout=90)
-    said.quiet(1.5)
+    live_check.wait_for_page(said, TITLE)
     click_screen()
     return process, profile
 
@@ -364,6 +364,30 @@ def tab_names_keys(said, target):
     said.quiet(1.0)
 
 
+def versions():
+    """The release, Qt and Orca this run heard."""
+    release = ""
+    with open("/etc/os-release", encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("PRETTY_NAME="):
+                release = line.split("=", 1)[1].strip().strip('"')
+    qt = subprocess.run(["pkg-config", "--modversion", "Qt6Core"], capture_output=True,
+                        text=True).stdout.strip()
+    # "43.1" from Orca 43; Orca 48 goes on with the versions of what it runs on.
+    orca = re.search(r"\d+(\.\d+)+", subprocess.run(["orca", "--version"], capture_output=True,
+                                                     text=True).stdout)
+    return {"release": release, "Qt": qt, "Orca": orca.group(0) if orca else ""}
+
+
+def write_figures(said, target, figures):
+    """The figures, with what heard them, beside the session's folder as spoken-TARGET.json, for
+    tests/orca/releases.py to set beside another release's."""
+    session = os.path.dirname(os.path.abspath(said.path))
+    path = os.path.join(os.path.dirname(session), "spoken-%s.json" % target)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(dict(versions(), figures=figures), f, ensure_ascii=False, indent=1)
+
+
 def main():
     if len(sys.argv) != 3 or sys.argv[1] not in ("desktop", "chromium", "firefox"):
         sys.exit(__doc__)
@@ -382,6 +406,16 @@ def main():
               "sentences spoken, a sentence waited at most %.1f s, the end heard %.1f s after "
               "it was shown" % (target, statements, effects_heard, effects, dropped, lag,
                                 longest, spoken, told, waited, end_lag))
+        write_figures(said, target, {
+            "statements spoken of 38": statements,
+            "values and screen lines spoken": "%d of %d" % (effects_heard, effects),
+            "announcements dropped": dropped,
+            "behind at Pause, s": round(lag, 1),
+            "longest wait with Pause, s": round(longest, 1),
+            "whole automatic run, sentences spoken": "%d of %d" % (spoken, told),
+            "longest wait in the whole run, s": round(waited, 1),
+            "end heard after shown, s": round(end_lag, 1),
+        })
     finally:
         live_check.stop(process)
         if profile is not None:
