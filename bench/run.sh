@@ -32,7 +32,7 @@ BEGIN {
     split(engine, en, " ")
     ratio = a[2] / b[2]
     printf "%-34s %-48s %-30s %s\n", "measure", "arraydemo", "goal", "verdict"
-    printf "%-34s %-48s %-30s %s\n", "start-up to first frame, median", sprintf("%.1f ms (baseline %.1f ms)", a[2], b[2]), "ratio <= 1.15", sprintf("%s (ratio %.3f)", verdict(ratio <= 1.15), ratio)
+    printf "%-34s %-48s %-30s %s\n", "start-up to first frame, median", sprintf("%.1f ms (baseline %.1f ms)", a[2], b[2]), "ratio <= 1.10", sprintf("%s (ratio %.3f)", verdict(ratio <= 1.10), ratio)
     printf "%-34s %-48s %-30s %s\n", "peak resident at first frame", sprintf("%.1f MiB (baseline %.1f MiB)", a[4] / 1024, b[4] / 1024), "<= baseline + 5 MiB", sprintf("%s (+%.1f MiB)", verdict(a[4] - b[4] <= 5 * 1024), (a[4] - b[4]) / 1024)
     printf "%-34s %-48s %-30s %s\n", "step latency with the window", sprintf("median %.3f ms, p99 %.3f ms", st[2], st[3]), "p99 <= 1 ms", verdict(st[3] <= 1.0)
     printf "%-34s %-48s %-30s %s\n", "engine alone, per step", sprintf("%.3f us, %.4f allocations", en[2], en[3]), "microseconds, no allocation", verdict(en[2] < 10 && en[3] == 0)
