@@ -35,6 +35,9 @@ make_prefix() { # folder
     # Qt Test writes to the debugger's log on Windows unless told that someone reads the console,
     # and Wine passes no QT_ variable from the Unix environment: the prefix's own says it.
     wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null 2>&1 || return 1
+    # Debian's Wine 8 makes a prefix that says it is Windows 7, which the program does not run on
+    # and its installers refuse: the prefix says Windows 10, as the PCs it is for.
+    wine winecfg -v win10 >/dev/null 2>&1 || return 1
     wineserver -w
 }
 

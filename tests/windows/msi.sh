@@ -115,6 +115,8 @@ check "package: it refuses a newer installation, saying so" grep -q \
     'Installed OR NOT NEWERFOUND.*of a newer version is installed' <(msiinfo export "$msi" LaunchCondition)
 check "package: and the setup program's installation" grep -q \
     'Installed OR NOT SETUPPROGRAM.*by its setup program' <(msiinfo export "$msi" LaunchCondition)
+check "package: and a Windows older than 10 1809" grep -q \
+    'Installed OR WINDOWSBUILD >= 17763.*needs Windows 10 version 1809' <(msiinfo export "$msi" LaunchCondition)
 
 newer=$(echo "$version" | awk -F. '{ printf "%d.%d.%d.0", $1, $2, $3 + 1 }')
 same_build=${newer%.*}.1
@@ -216,5 +218,64 @@ check "the setup program over it stops: status 4" equal "$(status_of "\"$(winepa
 check "the package's installation stays whole" equal "$(installed_files)|$(entries)" "arraydemo.exe |$code "
 check "msiexec /x /qn removes it: status 0" equal "$(msiexec /x "$msi")" 0
 check "nothing of it left" equal "$(installed_files)|$(entries)|$(shortcuts)" "||0"
+
+# --- Windows older than the program needs --------------------------------------------------------
+# The prefix tells Windows 7, 8.1 and 10 in turn (winecfg sets the version and the registry's
+# CurrentVersion values). Both refuse 7 and 8.1 with a message that names the Windows found and
+# the one needed, and says where the page runs (the setup program's in the system's language, the
+# package's in English, as their other messages); both install on 10.
+windows_version() { # Wine's name for it
+    wine winecfg -v "$1" >>"$work/wine.log" 2>&1
+    timeout 60 wineserver -w
+}
+current='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
+# The lines of the message box of that title that a command shows; the box is answered.
+message_of() { # title command...
+    local title=$1 pid
+    shift
+    "$@" >>"$work/wine.log" 2>&1 &
+    pid=$!
+    probe message "$title" 60 | sed -n 's/^text //p'
+    wait "$pid" 2>/dev/null
+    timeout 60 wineserver -w
+}
+# Wine takes the language from the locale, which needs glibc's locale data: made here.
+mkdir -p "$work/locale"
+localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8" >>"$work/wine.log" 2>&1
+page_hint="On Windows 7 and 8.1 the program runs as a page in Firefox 115 ESR or Chrome 109: open arraydemo-$version.html of the same release."
+while read -r wine_name number build name; do
+    windows_version "$wine_name"
+    check "$name: the prefix says build $build" equal "$(reg_value "$current" CurrentBuildNumber)" "$build"
+    check "$name: the setup program refuses silently with status 5" equal \
+        "$(status_of "\"$(winepath -w "$setup")\" /S")" 5
+    check "$name: the package refuses silently with status 1603" equal "$(msiexec /i "$msi")" 1603
+    check "$name: nothing is installed" equal "$(installed_files)|$(entries)|$(shortcuts)" "||0"
+    said=$(message_of "Array demo $version Setup" wine "$setup")
+    check "$name: the setup program's message names it" grep -qF \
+        "This computer has $name (version $number, build $build), which cannot start it." <<<"$said"
+    check "$name:   and the Windows needed" grep -qF \
+        "needs Windows 10 version 1809 (build 17763) or later, or Windows 11." <<<"$said"
+    check "$name:   and where the page runs" grep -qF "$page_hint" <<<"$said"
+    said=$(LOCPATH=$work/locale LANG=ru_RU.UTF-8 message_of "Установка Array demo $version" wine "$setup")
+    check "$name:   in Russian where the system is Russian" grep -qF \
+        "На этом компьютере $name (версия $number, сборка $build), в ней программа не запустится." <<<"$said"
+    # Wine's Windows Installer titles a launch condition's message "Install Failed".
+    said=$(message_of "Install Failed" wine msiexec /i "$(winepath -w "$msi")" /qb)
+    check "$name: the package's message names it, the Windows needed and where the page runs" \
+        grep -qF "needs Windows 10 version 1809 (build 17763) or later, or Windows 11; this computer has Microsoft $name (build $build), which cannot start it. $page_hint" <<<"$said"
+    check "$name: still nothing installed" equal "$(installed_files)|$(entries)|$(shortcuts)" "||0"
+done <<END
+win7 6.1 7601 Windows 7
+win81 6.3 9600 Windows 8.1
+END
+windows_version win10
+build10=$(reg_value "$current" CurrentBuildNumber)
+check "Windows 10 (build $build10): the package installs, status 0" equal "$(msiexec /i "$msi")" 0
+check "  and goes, status 0" equal "$(msiexec /x "$msi")" 0
+check "  the setup program installs, status 0" equal "$(status_of "\"$(winepath -w "$setup")\" /S")" 0
+check "  and its uninstaller removes it, status 0" equal \
+    "$(status_of "\"$program_dir\\uninstall.exe\" /S")" 0
+timeout 120 wineserver -w
+check "  nothing of it left" equal "$(installed_files)|$(entries)|$(shortcuts)" "||0"
 
 summary windows-msi

@@ -13,6 +13,8 @@
 //                                  starts its target) and returns at once
 //   probe holdclipboard SECONDS    keeps the clipboard open, as a busy program may; prints
 //                                  "held" once it has it
+//   probe message TITLE [SECONDS]  waits for a message box of that title, prints its text as
+//                                  "text" lines, and answers it with its default button
 // Exit status 0 on success, 1 with a message on standard error otherwise.
 
 #include <windows.h>
@@ -339,6 +341,50 @@ BOOL CALLBACK printTitle(HWND hwnd, LPARAM) {
     return TRUE;
 }
 
+BOOL CALLBACK printStatic(HWND child, LPARAM) {
+    wchar_t name[32];
+    wchar_t text[2048];
+    if (GetClassNameW(child, name, 32) > 0 && _wcsicmp(name, L"Static") == 0 &&
+        GetWindowTextW(child, text, 2048) > 0) {
+        std::wstring line;
+        for (const wchar_t* c = text;; ++c) {
+            if (*c == L'\n' || *c == L'\0') {
+                if (!line.empty()) {
+                    std::printf("text %s\n", utf8(line.c_str()).c_str());
+                }
+                line.clear();
+                if (*c == L'\0') {
+                    break;
+                }
+            } else if (*c != L'\r') {
+                line += *c;
+            }
+        }
+    }
+    return TRUE;
+}
+
+// A message box is a dialog (class #32770) whose text is a static control; Enter on it
+// presses its default button.
+int message(const wchar_t* title, int seconds) {
+    HWND box = nullptr;
+    for (int waited = 0; waited <= seconds * 10 && box == nullptr; ++waited) {
+        box = FindWindowW(L"#32770", title);
+        if (box == nullptr) {
+            Sleep(100);
+        }
+    }
+    if (box == nullptr) {
+        return fail("no message box of that title");
+    }
+    EnumChildWindows(box, printStatic, 0);
+    std::fflush(stdout);
+    const LRESULT button = SendMessageW(box, DM_GETDEFID, 0, 0);
+    const WPARAM id = HIWORD(button) == DC_HASDEFID ? LOWORD(button) : IDOK;
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t* argv[]) {
@@ -381,12 +427,15 @@ int wmain(int argc, wchar_t* argv[]) {
         CloseClipboard();
         return 0;
     }
+    if (argc >= 3 && std::wcscmp(argv[1], L"message") == 0) {
+        return message(argv[2], argc >= 4 ? _wtoi(argv[3]) : 10);
+    }
     if (argc == 2 && std::wcscmp(argv[1], L"titles") == 0) {
         EnumWindows(printTitle, 0);
         return 0;
     }
     std::fprintf(stderr, "usage: probe window TITLE [SECONDS] | version FILE | manifest FILE | "
                          "clipboard FILE | shortcut FILE.lnk | icons FILE | titles | open FILE | "
-                         "holdclipboard SECONDS\n");
+                         "holdclipboard SECONDS | message TITLE [SECONDS]\n");
     return 2;
 }
