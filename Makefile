@@ -73,6 +73,7 @@ test-desktop: build
 # the .deb built here, installed with apt, through the end-to-end checks; then what Orca heard
 # on each release, side by side.
 test-debian13: package
+	rm -f build/debian13/spoken-desktop.json
 	ARRAYDEMO_ROOT_KEEP=$(CURDIR)/build/debian13 bash scripts/debian-root.sh trixie -- sh -c \
 		'make test-desktop WERROR=$(WERROR) JOBS=$(JOBS); s=$$?; cp build/spoken-desktop.json /keep/; exit $$s'
 	$(MAKE) test-debian13-package
