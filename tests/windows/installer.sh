@@ -75,12 +75,8 @@ check "setup: its icon is the application's, image for image" equal \
 check "setup: the icon has images" test -n "$(probe icons "$(winepath -w "$icon")")"
 
 # --- Pages in the system's language --------------------------------------------------------------
-# Wine takes the language from the locale, which needs glibc's locale data: made here, for this
-# test alone.
-mkdir -p "$work/locale"
-localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8" >>"$work/wine.log" 2>&1
-pages() { # LANG; prints the title of the first page
-    LOCPATH=$work/locale LANG=$1 wine "$setup" >>"$work/wine.log" 2>&1 &
+pages() { # [in_russian]; prints the title of the first page
+    "$@" wine "$setup" >>"$work/wine.log" 2>&1 &
     local pid=$! _ found=""
     for _ in $(seq 1 60); do
         found=$(probe titles | grep -F "Array demo $version" | head -n 1)
@@ -93,9 +89,9 @@ pages() { # LANG; prints the title of the first page
     wait "$pid" 2>/dev/null
     timeout 60 wineserver -w
 }
-check "pages in Russian where the system is Russian" equal "$(pages ru_RU.UTF-8)" \
+check "pages in Russian where the system is Russian" equal "$(pages in_russian)" \
     "Установка Array demo $version"
-check "pages in English elsewhere" equal "$(pages C.UTF-8)" "Array demo $version Setup"
+check "pages in English elsewhere" equal "$(pages env LANG=C.UTF-8)" "Array demo $version Setup"
 
 snapshot before
 check "nothing of it is there before" equal "$(grep -ci arraydemo "$work/before.keys")" 0

@@ -239,9 +239,6 @@ message_of() { # title command...
     wait "$pid" 2>/dev/null
     timeout 60 wineserver -w
 }
-# Wine takes the language from the locale, which needs glibc's locale data: made here.
-mkdir -p "$work/locale"
-localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8" >>"$work/wine.log" 2>&1
 page_hint="On Windows 7 and 8.1 the program runs as a page in Firefox 115 ESR or Chrome 109: open arraydemo-$version.html of the same release."
 while read -r wine_name number build name; do
     windows_version "$wine_name"
@@ -256,7 +253,7 @@ while read -r wine_name number build name; do
     check "$name:   and the Windows needed" grep -qF \
         "needs Windows 10 version 1809 (build 17763) or later, or Windows 11." <<<"$said"
     check "$name:   and where the page runs" grep -qF "$page_hint" <<<"$said"
-    said=$(LOCPATH=$work/locale LANG=ru_RU.UTF-8 message_of "Установка Array demo $version" wine "$setup")
+    said=$(message_of "Установка Array demo $version" in_russian wine "$setup")
     check "$name:   in Russian where the system is Russian" grep -qF \
         "На этом компьютере $name (версия $number, сборка $build), в ней программа не запустится." <<<"$said"
     # Wine's Windows Installer titles a launch condition's message "Install Failed".

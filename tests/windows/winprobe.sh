@@ -38,3 +38,12 @@ await_window() { # title [gone]
     done
     return 1
 }
+# Runs a command under a Russian locale. Wine takes the language from the locale, which needs
+# glibc's locale data: made in $work the first time.
+in_russian() { # command...
+    if [ ! -d "$work/locale/ru_RU.UTF-8" ]; then
+        mkdir -p "$work/locale"
+        localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8" >>"$work/wine.log" 2>&1
+    fi
+    LOCPATH=$work/locale LANG=ru_RU.UTF-8 "$@"
+}
