@@ -6,6 +6,8 @@
 # under Wine.
 # make web: the page, build-web/arraydemo.html, and the installable site, build-web/site/;
 # make test-web: their tests in Chromium, Firefox and WebKit.
+# make portable: the portable Linux folder as a .tar.xz, for distributions without Debian's Qt;
+# make test-portable: its tests in bare Debian 12 and 13 roots.
 # make dist: every one of those, and the .deb, in dist/ with their checksums.
 #
 # Each build is a preset of CMakePresets.json (default, sanitize, release, windows, web), so that
@@ -18,12 +20,13 @@ export ARRAYDEMO_WERROR = $(WERROR)
 SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 # Every shell script, the sourced ones included (.shellcheckrc: sources are found from each
 # script's folder).
-SCRIPTS = $(shell git ls-files --cached --others --exclude-standard '*.sh') .ci/run
+SCRIPTS = $(shell git ls-files --cached --others --exclude-standard '*.sh') .ci/run \
+	app/portable/arraydemo
 NPM_CI = cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 
 .PHONY: deps deps-windows deps-web configure window build run test test-quick test-sanitize \
 	test-desktop test-debian13 test-debian13-package spoken-releases \
-	sanitize bench bench-native package windows windows-installer windows-msi test-windows \
+	sanitize bench bench-native package portable test-portable windows windows-installer windows-msi test-windows \
 	bench-windows web run-web test-web bench-web dist format format-check shellcheck clean
 
 deps:
@@ -93,6 +96,18 @@ test-debian13-package: package
 package: build
 	cd build && cpack -G DEB
 
+# build/arraydemo-<version>-linux-x86_64.tar.xz: one folder with the program, Qt's libraries and
+# plugins and Tahoma, for any x86-64 desktop Linux whose C library is 2.35 or later.
+PORTABLE = $$(ls -t build/arraydemo-*-linux-x86_64.tar.xz | head -n 1)
+portable: build
+	bash scripts/portable.sh
+
+# That archive unpacked by an ordinary user in bare Debian 12 and 13 roots (no Qt, no fonts) that
+# scripts/debian-root.sh makes once per machine, and driven on a display of this machine.
+test-portable: portable
+	bash scripts/debian-root.sh bookworm --bare --host -- bash tests/package/portable.sh $(PORTABLE)
+	bash scripts/debian-root.sh trixie --bare --host -- bash tests/package/portable.sh $(PORTABLE)
+
 # Start-up, memory, step latency, idle cost and cadence against a bare Qt window, and the page's.
 bench: bench-native bench-web
 
@@ -141,9 +156,9 @@ bench-web: web
 	$(NPM_CI)
 	bash bench/web.sh build-web/arraydemo.html
 
-# A release in dist/: the .deb, the Windows program, its setup program and package, the page and
-# the site as a .zip, each name with the version, and SHA256SUMS.
-dist: package windows-installer windows-msi web
+# A release in dist/: the .deb, the portable Linux folder, the Windows program, its setup program
+# and package, the page and the site as a .zip, each name with the version, and SHA256SUMS.
+dist: package portable windows-installer windows-msi web
 	bash scripts/dist.sh
 
 format: deps

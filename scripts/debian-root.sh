@@ -2,15 +2,21 @@
 # A root file system of another Debian release, for building and testing the project there as on
 # a fresh machine of that release, without a container runtime.
 #
-#   scripts/debian-root.sh SUITE             make the root once per machine, print its folder
-#   scripts/debian-root.sh SUITE --key       print the folder the current contents would use
-#   scripts/debian-root.sh SUITE -- CMD...   run CMD as root inside a scratch copy of it
+#   scripts/debian-root.sh SUITE [--bare]                 make the root once per machine, print its folder
+#   scripts/debian-root.sh SUITE [--bare] --key           print the folder the current contents would use
+#   scripts/debian-root.sh SUITE [--bare] -- CMD...       run CMD as root inside a scratch copy of it
+#   scripts/debian-root.sh SUITE [--bare] --host -- CMD...
+#                                   run CMD here, with that scratch copy's folder in ARRAYDEMO_ROOT
 #
 # The root comes from Debian's archive through mmdebstrap (minimal variant) with what the project's
 # own set-up installs for the Linux build and its suites (scripts/setup.sh --list), and with git,
-# make and sudo. It is kept in the cache folder (ARRAYDEMO_CACHE, default ~/.cache/arraydemo) as
-# debian-SUITE-KEY, the key a hash of the suite, the package list and the way it is made; a failed
-# make leaves nothing there. CMD runs on an overlay above that folder, so that the kept root
+# make and sudo. --bare makes instead the system a stock desktop stands on and nothing more: the
+# C library, the C++ run-time, the X and Wayland client libraries, the graphics entry points,
+# fontconfig and FreeType, D-Bus and GLib, and xz to unpack an archive; no Qt, and no fonts (dpkg
+# leaves out every file under /usr/share/fonts). It is kept in the cache folder (ARRAYDEMO_CACHE,
+# default ~/.cache/arraydemo) as debian-SUITE-KEY (debian-SUITE-bare-KEY), the key a hash of the
+# suite, the package list and the way it is made; a failed make leaves nothing there. CMD runs on
+# an overlay above that folder, so that the kept root
 # stays as made, with /proc, /sys and /dev mounted, the host's name servers, the host's X sockets
 # (/tmp/.X11-unix) and the work tree's tracked and untracked files copied to /src, its current
 # folder; the overlay is gone when CMD ends, and so is anything CMD wrote outside the folder
@@ -20,19 +26,38 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${ARRAYDEMO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/arraydemo}
-usage="usage: debian-root.sh SUITE [--key | -- CMD...]"
+usage="usage: debian-root.sh SUITE [--bare] [--key | -- CMD... | --host -- CMD...]"
 suite=${1:?$usage}
 shift
+kind=full
+if [ "${1:-}" = --bare ]; then
+    kind=bare
+    shift
+fi
 
 log() { echo "debian-root: $*" >&2; }
 
-mapfile -t packages < <(bash "$root/scripts/setup.sh" --list)
-packages+=(ca-certificates git make sudo)
 mirror=http://deb.debian.org/debian
 make_options=(--variant=minbase --components=main --aptopt='Acquire::Retries "3"')
+if [ "$kind" = full ]; then
+    mapfile -t packages < <(bash "$root/scripts/setup.sh" --list)
+    packages+=(ca-certificates git make sudo)
+    name=debian-$suite
+else
+    # Debian 13 renamed GLib's library package in its 64-bit time transition.
+    glib=libglib2.0-0
+    [ "$suite" = bookworm ] || glib=libglib2.0-0t64
+    packages=(libstdc++6 libgcc-s1 libx11-6 libx11-xcb1 libxau6 libxdmcp6 libice6 libsm6 libxcb1
+        libxcb-glx0 libxcb-randr0 libxcb-render0 libxcb-shape0 libxcb-shm0 libxcb-sync1
+        libxcb-xfixes0 libxcb-xkb1 libxcb-xinput0 libwayland-client0 libwayland-cursor0
+        libwayland-egl1 libegl1 libgl1 libglx0 libopengl0 libfontconfig1 libfreetype6 libexpat1
+        libdbus-1-3 "$glib" zlib1g xz-utils)
+    make_options+=(--dpkgopt='path-exclude=/usr/share/fonts/*')
+    name=debian-$suite-bare
+fi
 key=$( { echo "$suite $mirror"; printf '%s\n' "${make_options[@]}" "${packages[@]}" | sort; } |
     sha256sum | cut -c1-12)
-tree=$cache/debian-$suite-$key
+tree=$cache/$name-$key
 
 if [ "${1:-}" = --key ]; then
     echo "$tree"
@@ -40,7 +65,10 @@ if [ "${1:-}" = --key ]; then
 fi
 if [ "$(id -u)" -ne 0 ]; then
     # Made and entered as root; the cache then is root's unless ARRAYDEMO_CACHE names one.
-    exec sudo --preserve-env=ARRAYDEMO_CACHE,ARRAYDEMO_ROOT_KEEP,CI,JOBS,WERROR bash "$0" "$suite" "$@"
+    bare=()
+    [ "$kind" = full ] || bare=(--bare)
+    exec sudo --preserve-env=ARRAYDEMO_CACHE,ARRAYDEMO_ROOT_KEEP,CI,JOBS,WERROR bash "$0" "$suite" \
+        "${bare[@]}" "$@"
 fi
 
 if [ ! -f "$tree/.complete" ]; then
@@ -55,10 +83,10 @@ if [ ! -f "$tree/.complete" ]; then
     # Recommends stay out, as the project's set-up leaves them out.
     if ! mmdebstrap "${make_options[@]}" --include="$(IFS=,; echo "${packages[*]}")" \
         --aptopt='APT::Install-Recommends "false"' \
-        "$suite" "$tree.making" "$mirror" >"$cache/debian-$suite-$key.log" 2>&1; then
-        tail -n 30 "$cache/debian-$suite-$key.log" >&2
+        "$suite" "$tree.making" "$mirror" >"$cache/$name-$key.log" 2>&1; then
+        tail -n 30 "$cache/$name-$key.log" >&2
         rm -rf "$tree.making"
-        log "making Debian $suite failed; its log: $cache/debian-$suite-$key.log"
+        log "making Debian $suite failed; its log: $cache/$name-$key.log"
         exit 1
     fi
     mv "$tree.making" "$tree"
@@ -67,7 +95,13 @@ if [ ! -f "$tree/.complete" ]; then
     log "made in $(($(date +%s) - start)) s: $tree"
 fi
 
+where=inside
+if [ "${1:-}" = --host ]; then
+    where=host
+    shift
+fi
 if [ "${1:-}" != -- ]; then
+    [ "$where" = inside ] || { echo "$usage" >&2; exit 2; }
     echo "$tree"
     exit 0
 fi
@@ -120,8 +154,15 @@ mkdir -p "$top/src"
 git -C "$top/src" init -q
 git -C "$top/src" add -A
 
-log "entering Debian $(cat "$top/etc/debian_version")"
 status=0
+if [ "$where" = host ]; then
+    log "Debian $(cat "$top/etc/debian_version") at $top"
+    ARRAYDEMO_ROOT=$top "$@" || status=$?
+    cleanup
+    trap - EXIT
+    exit "$status"
+fi
+log "entering Debian $(cat "$top/etc/debian_version")"
 chroot "$top" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" JOBS="${JOBS:-}" WERROR="${WERROR:-OFF}" \
     sh -c 'cd /src && exec "$@"' sh "$@" || status=$?

@@ -15,6 +15,7 @@ trap 'rm -rf "$work"' EXIT
 
 check "the version is known ($version)" test -n "$version"
 expected="SHA256SUMS
+arraydemo-$version-linux-x86_64.tar.xz
 arraydemo-$version-portable.exe
 arraydemo-$version-setup.exe
 arraydemo-$version-site.zip
@@ -35,6 +36,17 @@ for exe in portable setup; do
     check "the $exe program is a 64-bit Windows GUI program" \
         grep -q '^PE32+ executable (GUI) x86-64' <<<"$(type_of "arraydemo-$version-$exe.exe")"
 done
+portable=arraydemo-$version-linux-x86_64
+check "the Linux archive is xz-compressed" grep -q '^XZ compressed data' <<<"$(type_of "$portable.tar.xz")"
+tar -tJf "$dist/$portable.tar.xz" >"$work/portable.txt" 2>&1
+check "  a tar of one folder of its own name" equal "$(cut -d/ -f1 "$work/portable.txt" | sort -u)" "$portable"
+check "  with the launcher, the program, its README and install.sh" equal \
+    "$(grep -cx "$portable/arraydemo\|$portable/bin/arraydemo\|$portable/README.txt\|$portable/install.sh" "$work/portable.txt")" 4
+tar -C "$work" -xJf "$dist/$portable.tar.xz"
+# shellcheck disable=SC2016 # the run-time linker's $ORIGIN
+check "  whose program finds its libraries in the folder's lib" equal \
+    "$(readelf -d "$work/$portable/bin/arraydemo" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')" '$ORIGIN/../lib'
+check "  and whose README is of this version" grep -q "^Array demo $version for Linux" "$work/$portable/README.txt"
 check "the .msi is a Windows Installer package of this version" equal \
     "$(msiinfo export "$dist/arraydemo-$version.msi" Property | tr -d '\r' | awk '$1 == "ProductVersion" { print $2 }')" \
     "$version"
@@ -42,6 +54,7 @@ while read -r name built; do
     check "$name is the one built" cmp -s "$dist/$name" "$root/$built"
 done <<EOF
 arraydemo_${version}_amd64.deb build/arraydemo_${version}_amd64.deb
+$portable.tar.xz build/$portable.tar.xz
 arraydemo-$version-portable.exe build-windows/arraydemo.exe
 arraydemo-$version-setup.exe build-windows/arraydemo-$version-setup.exe
 arraydemo-$version.msi build-windows/arraydemo-$version.msi

@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# The portable folder on a system that has nothing of the program's: unpacked by an ordinary user
+# in a bare root of scripts/debian-root.sh (no Qt, no fonts), every library found in the folder or
+# among the system's allowed ones, nothing asking for a newer C library than its README says, the
+# window driven through the end-to-end checks on a display of this machine, the menu entry of
+# install.sh, and the launcher's refusal of an old C library. Run through
+#   scripts/debian-root.sh SUITE --bare --host -- tests/package/portable.sh ARCHIVE
+# which mounts the root and names it in ARRAYDEMO_ROOT; the display, xdotool and xclip stay here.
+set -u
+archive=$(realpath "${1:?usage: portable.sh arraydemo-VERSION-linux-x86_64.tar.xz}")
+rootfs=${ARRAYDEMO_ROOT:?run through scripts/debian-root.sh SUITE --bare --host --}
+here=$(cd "$(dirname "$0")" && pwd)
+source_root=$(cd "$here/../.." && pwd)
+# shellcheck source=../checks.sh
+. "$here/../checks.sh"
+# shellcheck source=../../scripts/xvfb.sh
+. "$source_root/scripts/xvfb.sh"
+# shellcheck source=../e2e/probes.sh
+. "$here/../e2e/probes.sh"
+
+glibc=2.35
+glibcxx=3.4.30
+name=$(basename "$archive" .tar.xz)
+user=1000
+home=/home/pupil
+dir=$home/$name
+work=$(mktemp -d)
+XVFB_PID=""
+trap 'stop_processes "$XVFB_PID"; rm -rf "$work"' EXIT
+mapfile -t allowed < <(grep -v '^#' "$source_root/app/portable/system-libraries" | grep .)
+
+# A command as the root's ordinary user, in its home folder, with what the caller's environment
+# says of the display, the language and Qt.
+as_user() {
+    local pass=("HOME=$home" PATH=/usr/bin:/bin LANG="${LANG:-C.UTF-8}") v
+    for v in DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR LC_ALL LANGUAGE $(compgen -v QT_); do
+        [ -n "${!v+x}" ] && pass+=("$v=${!v}")
+    done
+    chroot --userspec=$user:$user "$rootfs" /usr/bin/env -i "${pass[@]}" sh -c 'cd && exec "$@"' sh "$@"
+}
+
+# shellcheck disable=SC1091 # the root's
+echo "NOTE  $(. "$rootfs/etc/os-release" && echo "$PRETTY_NAME"), $(chroot "$rootfs" getconf GNU_LIBC_VERSION)"
+check "the system has no Qt" test -z "$(find "$rootfs/usr/lib" -name 'libQt*' -print -quit)"
+check "  and no font file" test -z "$(find "$rootfs/usr/share/fonts" -type f -print -quit 2>/dev/null)"
+chroot "$rootfs" useradd -m -u $user -U -s /bin/sh pupil
+cp "$archive" "$rootfs$home/"
+chown $user:$user "$rootfs$home/$(basename "$archive")"
+check "the user unpacks the archive in the home folder" as_user tar xf "$(basename "$archive")"
+check "  into one folder of the archive's name" equal \
+    "$(cd "$rootfs$home" && find . -mindepth 1 -maxdepth 1 -type d ! -name '.*' -printf '%P\n')" "$name"
+check "  owned by the user" equal "$(find "$rootfs$dir" ! -uid $user | head -n 3)" ""
+
+elves() { # FOLDER, as the root sees it: its ELF files, as the root names them
+    local f
+    while IFS= read -r -d '' f; do
+        [[ $(file -b "$f") == ELF* ]] && echo "${f#"$rootfs"}"
+    done < <(find "$rootfs$1" -type f -print0)
+}
+
+# Every library each file of the folder names is found, in the folder or as one of the allowed
+# system libraries; prints what is not. ldd runs in the root, as the run-time linker would.
+libraries_resolve() { # FOLDER
+    local f soname path faults=0 is
+    while IFS= read -r f; do
+        declare -A where=()
+        local listing
+        listing=$(as_user ldd "$f" 2>&1)
+        if grep -q 'not found' <<<"$listing"; then
+            echo "      $f: $(grep 'not found' <<<"$listing" | tr -s ' \t' ' ' | paste -sd ';')"
+            faults=$((faults + 1))
+        fi
+        while read -r soname path; do
+            where[$soname]=$path
+        done < <(awk '$2 == "=>" && $3 ~ /^\// { print $1, $3 }' <<<"$listing")
+        for soname in $(objdump -p "$rootfs$f" | awk '$1 == "NEEDED" { print $2 }'); do
+            path=${where[$soname]:-}
+            [ -n "$path" ] || continue # reported above
+            case "$path" in "$1"/*) continue ;; esac
+            is=no
+            for a in "${allowed[@]}"; do [ "$soname" = "$a" ] && is=yes; done
+            if [ "$is" = no ]; then
+                echo "      $f takes $soname from the system ($path), which is not one it may"
+                faults=$((faults + 1))
+            fi
+        done
+        unset where
+    done < <(elves "$1")
+    [ "$faults" -eq 0 ]
+}
+
+check "the folder holds the program, its plugins and libraries" test \
+    "$(elves "$dir" | grep -c '/bin/arraydemo$\|/plugins/platforms/libqxcb.so$\|/lib/libQt6Core.so.6$')" -eq 3
+check "ldd finds every library of every file, in the folder or among the system's allowed ones" \
+    libraries_resolve "$dir"
+
+newest() { # FILE PREFIX: the newest symbol version of that prefix it asks for
+    objdump -T "$1" | grep -o "(${2}_[0-9.]*)" | tr -d '()' | sed "s/^${2}_//" | sort -uV | tail -n 1
+}
+above() { # FOLDER PREFIX LIMIT: the files asking for more than LIMIT, with what they ask
+    local f v
+    while IFS= read -r f; do
+        v=$(newest "$rootfs$f" "$2")
+        [ -n "$v" ] && [ "$(printf '%s\n%s\n' "$v" "$3" | sort -V | tail -n 1)" != "$3" ] &&
+            echo "$f ${2}_$v"
+    done < <(elves "$1")
+}
+check "no file asks for a C library newer than $glibc" equal "$(above "$dir" GLIBC "$glibc")" ""
+check "  nor for a C++ run-time newer than GCC 12's (GLIBCXX_$glibcxx)" \
+    equal "$(above "$dir" GLIBCXX "$glibcxx")" ""
+check "the README names the C library it needs" grep -q "GNU C library $glibc or later" "$rootfs$dir/README.txt"
+
+# A library left out of the folder: the check above says which, and the program does not start
+# where a display is. One the program needs itself, and one only the X11 platform plugin needs.
+start_xvfb
+for left_out in libQt6Widgets.so.6 libxcb-icccm.so.4; do
+    broken=$home/broken
+    as_user rm -rf "$broken"
+    as_user cp -a "$dir" "$broken"
+    as_user rm "$broken/lib/$left_out"
+    libraries_resolve "$broken" >"$work/resolve.txt"
+    status=$?
+    check "with lib/$left_out left out, the library check fails" test "$status" -ne 0
+    check "  naming it" grep -q "$left_out => not found" "$work/resolve.txt"
+    as_user timeout 10 "$broken/arraydemo" >/dev/null 2>"$work/broken.err"
+    status=$?
+    check "  and the program does not start (status $status)" test "$status" -ne 0 -a "$status" -ne 124
+    check "  saying why" grep -q "$left_out: cannot open shared object file\|Could not load the Qt platform plugin \"xcb\"" \
+        "$work/broken.err"
+done
+as_user rm -rf "$home/broken"
+
+# The same window as the build it was made from, drawn here with this machine's Qt and fonts:
+# with the folder's Tahoma and libraries every pixel matches but for the shades of antialiased
+# edges, which follow the root's own FreeType (Debian 13's is newer).
+picture() { # FILE COMMAND...: the window's picture once it is up
+    "${@:2}" >/dev/null 2>&1 &
+    local pid=$! id=""
+    for _ in $(seq 1 100); do
+        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    sleep 1
+    [ -n "$id" ] && import -window "$id" "$1"
+    stop_processes "$pid"
+}
+built=$source_root/build/app/arraydemo
+if [ -x "$built" ]; then
+    picture "$work/built.png" "$built"
+    picture "$work/portable.png" as_user "$dir/arraydemo"
+    any=$(compare -metric AE "$work/built.png" "$work/portable.png" null: 2>&1)
+    differ=$(compare -metric AE -fuzz 10% "$work/built.png" "$work/portable.png" null: 2>&1)
+    check "the window looks as the build's it came from on this machine (of $any pixels that differ in shade, $differ by more than 10 %)" \
+        equal "$differ" 0
+else
+    echo "NOTE  no $built to compare the window with"
+fi
+stop_processes "$XVFB_PID"
+XVFB_PID=""
+unset DISPLAY
+
+# --- The window ----------------------------------------------------------------------------
+# The end-to-end checks start the program through this, on the display they make here.
+cat >"$work/arraydemo" <<EOF
+#!/usr/bin/env bash
+$(declare -f as_user)
+home=$home user=$user rootfs=$rootfs
+as_user "$dir/arraydemo" "\$@"
+EOF
+sed -i 's/^    chroot /    exec chroot /' "$work/arraydemo"
+chmod 755 "$work/arraydemo"
+bash "$here/../e2e/e2e.sh" "$work/arraydemo" >"$work/e2e.log" 2>&1
+status=$?
+grep -E '^(FAIL|NOTE)|^e2e:' "$work/e2e.log" | sed 's/^/      /'
+check "the unpacked program passes the end-to-end checks" test "$status" -eq 0
+
+# --- The launcher on a C library too old -----------------------------------------------------
+# A getconf that answers as Debian 11's C library would, first on the user's path.
+as_user mkdir -p old
+printf '#!/bin/sh\necho glibc 2.31\n' >"$rootfs$home/old/getconf"
+chmod 755 "$rootfs$home/old/getconf"
+as_user env PATH="$home/old:/usr/bin:/bin" DISPLAY= "$dir/arraydemo" >/dev/null 2>"$work/old.err"
+check "on a C library of 2.31 the launcher ends with status 1" equal "$?" 1
+check "  saying what it found and what it needs, and where to turn" grep -q \
+    "its GNU C library is 2.31. This build needs the GNU C library $glibc or later (Ubuntu 22.04.*runs in a browser" \
+    "$work/old.err"
+
+# --- The menu entry ----------------------------------------------------------------------------
+id=org.arraydemo.arraydemo
+entry=$home/.local/share/applications/$id.desktop
+# The argument vector Exec= gives, one a line, read as GIO reads it to start a program (GNOME's
+# menu, its file manager): the key file's string, field codes (%% alone here), then the shell's
+# quoting. GIO's own DesktopAppInfo refuses an entry whose TryExec is not on this machine.
+exec_of() {
+    /usr/bin/python3 -c '
+import sys, gi
+from gi.repository import GLib
+keys = GLib.KeyFile()
+keys.load_from_file(sys.argv[1], GLib.KeyFileFlags.NONE)
+line = keys.get_string("Desktop Entry", "Exec").replace("%%", "%")
+print("\n".join(GLib.shell_parse_argv(line)[1]))' "$1"
+}
+menu_files() { (cd "$rootfs$home/.local/share" 2>/dev/null && find . -type f | LC_ALL=C sort); }
+# In a folder whose path has a space, a dollar and a percent sign, as a user's may.
+odd="$home/My \$chool 100%"
+as_user mkdir -p "$odd"
+as_user cp -a "$dir" "$odd/"
+check "install.sh adds the entry" as_user "$odd/$name/install.sh"
+check "  which desktop-file-validate takes" desktop-file-validate "$rootfs$entry"
+check "  and whose Exec GLib reads as the folder's launcher" equal "$(exec_of "$rootfs$entry")" \
+    "$odd/$name/arraydemo"
+check "  with the icon in four sizes" equal "$(menu_files | grep -c "/apps/$id.png$")" 4
+check "  the same pictures as the folder's" cmp -s "$rootfs$home/.local/share/icons/hicolor/48x48/apps/$id.png" \
+    "$rootfs$dir/share/icons/hicolor/48x48/apps/$id.png"
+check "  named as the .deb's entry" grep -qx 'Name=Array demo' "$rootfs$entry"
+check "install.sh --uninstall takes them out" as_user "$odd/$name/install.sh" --uninstall
+check "  leaving nothing in the user's data folder" equal "$(menu_files)" ""
+check "  and the folder as it was" test -x "$rootfs$odd/$name/bin/arraydemo" -a -x "$rootfs$odd/$name/arraydemo"
+as_user "$dir/install.sh" --system >/dev/null 2>"$work/system.err"
+check "--system as the user is refused" equal "$?" 1
+check "  saying it needs root" grep -q 'needs root' "$work/system.err"
+check "--system as root puts the entry in /usr/local/share" \
+    chroot "$rootfs" sh -c "'$dir/install.sh' --system >/dev/null && test -f /usr/local/share/applications/$id.desktop"
+check "  whose Exec GLib reads as the folder's launcher" equal \
+    "$(exec_of "$rootfs/usr/local/share/applications/$id.desktop")" "$dir/arraydemo"
+check "  and --uninstall takes it out" chroot "$rootfs" sh -c \
+    "'$dir/install.sh' --system --uninstall >/dev/null && ! test -e /usr/local/share/applications/$id.desktop && ! test -e /usr/local/share/icons/hicolor/48x48/apps/$id.png"
+
+summary portable
