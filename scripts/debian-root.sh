@@ -51,7 +51,7 @@ else
         libxcb-glx0 libxcb-randr0 libxcb-render0 libxcb-shape0 libxcb-shm0 libxcb-sync1
         libxcb-xfixes0 libxcb-xkb1 libxcb-xinput0 libwayland-client0 libwayland-cursor0
         libwayland-egl1 libegl1 libgl1 libglx0 libopengl0 libfontconfig1 libfreetype6 libexpat1
-        libdbus-1-3 "$glib" zlib1g xz-utils)
+        libdbus-1-3 "$glib" zlib1g xkb-data xz-utils)
     make_options+=(--dpkgopt='path-exclude=/usr/share/fonts/*')
     name=debian-$suite-bare
 fi

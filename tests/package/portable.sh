@@ -33,7 +33,7 @@ mapfile -t allowed < <(grep -v '^#' "$source_root/app/portable/system-libraries"
 # says of the display, the language and Qt.
 as_user() {
     local pass=("HOME=$home" PATH=/usr/bin:/bin LANG="${LANG:-C.UTF-8}") v
-    for v in DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR LC_ALL LANGUAGE $(compgen -v QT_); do
+    for v in DISPLAY WAYLAND_DISPLAY WAYLAND_DEBUG XDG_RUNTIME_DIR LC_ALL LANGUAGE $(compgen -v QT_); do
         [ -n "${!v+x}" ] && pass+=("$v=${!v}")
     done
     chroot --userspec=$user:$user "$rootfs" /usr/bin/env -i "${pass[@]}" sh -c 'cd && exec "$@"' sh "$@"
@@ -174,6 +174,22 @@ bash "$here/../e2e/e2e.sh" "$work/arraydemo" >"$work/e2e.log" 2>&1
 status=$?
 grep -E '^(FAIL|NOTE)|^e2e:' "$work/e2e.log" | sed 's/^/      /'
 check "the unpacked program passes the end-to-end checks" test "$status" -eq 0
+
+# --- In a Wayland session -------------------------------------------------------------------
+# The Wayland checks make their folders, Weston's socket among them, under TMPDIR: here a folder
+# of this machine bound into the root at the same path. Weston's runtime folder admits only its
+# owner, this machine's root, so there the program runs as the root's root.
+shared=$(mktemp -d /tmp/portable-wayland-XXXXXX)
+mkdir -p "$rootfs$shared"
+mount --bind "$shared" "$rootfs$shared"
+sed 's/^home=\(.*\) user=[0-9]* /home=\1 user=0 /' "$work/arraydemo" >"$work/arraydemo-wayland"
+chmod 755 "$work/arraydemo-wayland"
+TMPDIR=$shared bash "$here/../e2e/wayland.sh" "$work/arraydemo-wayland" >"$work/wayland.log" 2>&1
+status=$?
+umount "$rootfs$shared"
+rm -rf "$shared"
+grep -E '^(FAIL|NOTE)|^wayland:' "$work/wayland.log" | sed 's/^/      /'
+check "the unpacked program passes the Wayland checks, through XWayland and natively" test "$status" -eq 0
 
 # --- The launcher on a C library too old -----------------------------------------------------
 # A getconf that answers as Debian 11's C library would, first on the user's path.
