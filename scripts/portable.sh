@@ -80,6 +80,10 @@ licence() { # FILE: its package's copyright into licenses/
     cp "/usr/share/doc/$package/copyright" "$out/licenses/$package"
 }
 
+for p in "${plugins[@]}"; do
+    licence "$plugin_dir/$p"
+done
+
 # Every library the program and the plugins need, and what those need in turn, but the system's.
 queue=("$out/bin/arraydemo" "${plugins[@]/#/$out/plugins/}")
 declare -A taken=()
