@@ -2,26 +2,25 @@
 # A root file system of another Debian release, for building and testing the project there as on
 # a fresh machine of that release, without a container runtime.
 #
-#   scripts/debian-root.sh SUITE [--bare]                 make the root once per machine, print its folder
-#   scripts/debian-root.sh SUITE [--bare] --key           print the folder the current contents would use
-#   scripts/debian-root.sh SUITE [--bare] -- CMD...       run CMD as root inside a scratch copy of it
+#   scripts/debian-root.sh SUITE [--bare]               make the root once, print its folder
+#   scripts/debian-root.sh SUITE [--bare] --key         print the folder it would use
+#   scripts/debian-root.sh SUITE [--bare] -- CMD...     run CMD as root inside a scratch copy
 #   scripts/debian-root.sh SUITE [--bare] --host -- CMD...
-#                                   run CMD here, with that scratch copy's folder in ARRAYDEMO_ROOT
+#                               run CMD here, with that scratch copy's folder in ARRAYDEMO_ROOT
 #
 # The root comes from Debian's archive through mmdebstrap (minimal variant) with what the project's
 # own set-up installs for the Linux build and its suites (scripts/setup.sh --list), and with git,
 # make and sudo. --bare makes instead the system a stock desktop stands on and nothing more: the
 # C library, the C++ run-time, the X and Wayland client libraries, the graphics entry points,
-# fontconfig and FreeType, D-Bus and GLib, and xz to unpack an archive; no Qt, and no fonts (dpkg
-# leaves out every file under /usr/share/fonts). It is kept in the cache folder (ARRAYDEMO_CACHE,
-# default ~/.cache/arraydemo) as debian-SUITE-KEY (debian-SUITE-bare-KEY), the key a hash of the
-# suite, the package list and the way it is made; a failed make leaves nothing there. CMD runs on
-# an overlay above that folder, so that the kept root
-# stays as made, with /proc, /sys and /dev mounted, the host's name servers, the host's X sockets
-# (/tmp/.X11-unix) and the work tree's tracked and untracked files copied to /src, its current
-# folder; the overlay is gone when CMD ends, and so is anything CMD wrote outside the folder
-# ARRAYDEMO_ROOT_KEEP names (a folder of the host, bind-mounted at /keep). Runs itself through sudo
-# when not root.
+# fontconfig and FreeType, D-Bus and GLib, the keyboard layouts, and xz to unpack an archive; no
+# Qt, and no fonts (dpkg leaves out every file under /usr/share/fonts). It is kept in the cache
+# folder (ARRAYDEMO_CACHE, default ~/.cache/arraydemo) as debian-SUITE-KEY (debian-SUITE-bare-KEY),
+# the key a hash of the suite, the package list and the way it is made; a failed make leaves
+# nothing there. CMD runs on an overlay above that folder, so that the kept root stays as made,
+# with /proc, /sys and /dev mounted, the host's name servers, the host's X sockets (/tmp/.X11-unix)
+# and the work tree's tracked and untracked files copied to /src, its current folder; the overlay
+# is gone when CMD ends, and so is anything CMD wrote outside the folder ARRAYDEMO_ROOT_KEEP names
+# (a folder of the host, bind-mounted at /keep). Runs itself through sudo when not root.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
