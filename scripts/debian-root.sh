@@ -157,14 +157,12 @@ status=0
 if [ "$where" = host ]; then
     log "Debian $(cat "$top/etc/debian_version") at $top"
     ARRAYDEMO_ROOT=$top "$@" || status=$?
-    cleanup
-    trap - EXIT
-    exit "$status"
+else
+    log "entering Debian $(cat "$top/etc/debian_version")"
+    chroot "$top" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" JOBS="${JOBS:-}" WERROR="${WERROR:-OFF}" \
+        sh -c 'cd /src && exec "$@"' sh "$@" || status=$?
 fi
-log "entering Debian $(cat "$top/etc/debian_version")"
-chroot "$top" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" JOBS="${JOBS:-}" WERROR="${WERROR:-OFF}" \
-    sh -c 'cd /src && exec "$@"' sh "$@" || status=$?
 cleanup
 trap - EXIT
 exit "$status"

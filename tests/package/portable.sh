@@ -161,15 +161,18 @@ XVFB_PID=""
 unset DISPLAY
 
 # --- The window ----------------------------------------------------------------------------
-# The end-to-end checks start the program through this, on the display they make here.
-cat >"$work/arraydemo" <<EOF
-#!/usr/bin/env bash
-$(declare -f as_user)
-home=$home user=$user rootfs=$rootfs
-as_user "$dir/arraydemo" "\$@"
-EOF
-sed -i 's/^    chroot /    exec chroot /' "$work/arraydemo"
-chmod 755 "$work/arraydemo"
+# The end-to-end checks start the program through this, on the display they make here. It is
+# as_user, exec'ing the chroot so that the process the checks started is the program.
+wrapper() { # FILE UID
+    {
+        echo '#!/usr/bin/env bash'
+        declare -f as_user | sed 's/^    chroot /    exec chroot /'
+        echo "home=$home user=$2 rootfs=$rootfs"
+        echo "as_user '$dir/arraydemo' \"\$@\""
+    } >"$1"
+    chmod 755 "$1"
+}
+wrapper "$work/arraydemo" "$user"
 bash "$here/../e2e/e2e.sh" "$work/arraydemo" >"$work/e2e.log" 2>&1
 status=$?
 grep -E '^(FAIL|NOTE)|^e2e:' "$work/e2e.log" | sed 's/^/      /'
@@ -182,8 +185,7 @@ check "the unpacked program passes the end-to-end checks" test "$status" -eq 0
 shared=$(mktemp -d /tmp/portable-wayland-XXXXXX)
 mkdir -p "$rootfs$shared"
 mount --bind "$shared" "$rootfs$shared"
-sed 's/^home=\(.*\) user=[0-9]* /home=\1 user=0 /' "$work/arraydemo" >"$work/arraydemo-wayland"
-chmod 755 "$work/arraydemo-wayland"
+wrapper "$work/arraydemo-wayland" 0
 TMPDIR=$shared bash "$here/../e2e/wayland.sh" "$work/arraydemo-wayland" >"$work/wayland.log" 2>&1
 status=$?
 umount "$rootfs$shared"
