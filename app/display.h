@@ -21,6 +21,12 @@ std::string defaultPlatform(int argc, char* argv[]);
 // neither DISPLAY nor WAYLAND_DISPLAY is set, where the desktop platforms need one of them.
 bool named(int argc, char* argv[]);
 
+// Before the application object: a write to a display whose server has just gone, made before
+// Qt's reading thread has seen the end of the connection, fails with an error Qt reports ("The
+// X11 connection broke") and ends on, with status 1, instead of a broken-pipe signal ending the
+// process silently. On Windows there is no such signal.
+void surviveBrokenPipe();
+
 // Held while the application object is made: a failure to open the display writes the line and
 // ends the process with status 1; any other failure of the platform (a plugin missing or broken)
 // passes on Qt's own messages, which name the plugin, and ends it with status 1 too, without

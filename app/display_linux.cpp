@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +41,16 @@ bool named(int argc, char* argv[]) {
     std::fprintf(stderr,
                  "arraydemo: no display to open: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
     return false;
+}
+
+void surviveBrokenPipe() {
+    // A handler that does nothing rather than ignoring the signal: a handler is reset in any
+    // program this one starts, an ignored signal would be passed on.
+    struct sigaction action = {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
 }
 
 } // namespace display

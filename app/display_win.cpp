@@ -12,4 +12,6 @@ bool named(int, char*[]) {
     return true; // Windows always has its desktop
 }
 
+void surviveBrokenPipe() {}
+
 } // namespace display

@@ -29,6 +29,7 @@ int runApplication(int argc, char* argv[], const std::function<void(QWidget&)>& 
     if (!display::named(argc, argv)) {
         return 1;
     }
+    display::surviveBrokenPipe();
     std::optional<display::OpeningGuard> opening(std::in_place);
     QApplication app(argc, argv);
     opening.reset();

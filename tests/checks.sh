@@ -27,3 +27,10 @@ summary() { # prefix; the script's status
     echo "$1: $passed passed, $failed failed"
     [ "$failed" = 0 ]
 }
+
+outline() { # the log of a suite run inside this one: its failures and notes, with their details
+    awk '/^(FAIL|NOTE)/ { print; detail = 1; next }
+         /^      / && detail { print; next }
+         { detail = 0 }
+         /^[a-z0-9-]+: [0-9]+ passed, [0-9]+ failed$/ { print }' "$1" | sed 's/^/      /'
+}

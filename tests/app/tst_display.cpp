@@ -4,6 +4,9 @@
 
 #include <QTest>
 
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 class TestDisplay : public QObject {
@@ -61,6 +64,32 @@ private slots:
         set("DISPLAY", saved[1]);
         set("WAYLAND_DISPLAY", saved[2]);
         QCOMPARE(QByteArray::fromStdString(chosen), expected);
+    }
+
+    // A write to a socket whose other end has closed, as the X server's when it goes, fails
+    // with EPIPE instead of ending the process; a program started from here has the default.
+    void brokenPipe() {
+        display::surviveBrokenPipe();
+        int ends[2];
+        QVERIFY(pipe(ends) == 0);
+        close(ends[0]);
+        errno = 0;
+        QCOMPARE(write(ends[1], "x", 1), ssize_t(-1));
+        QCOMPARE(errno, EPIPE);
+        close(ends[1]);
+
+        // Through the C library, which passes an ignored signal on as it is (QProcess resets it).
+        FILE* child = popen("grep '^SigIgn:' /proc/self/status", "r");
+        QVERIFY(child);
+        char line[64] = {};
+        const bool got = std::fgets(line, sizeof line, child) != nullptr;
+        pclose(child);
+        QVERIFY(got);
+        const QByteArray ignored = QByteArray(line).mid(7).trimmed();
+        bool ok = false;
+        const qulonglong mask = ignored.toULongLong(&ok, 16);
+        QVERIFY2(ok, line);
+        QVERIFY2(!(mask & (1ull << (SIGPIPE - 1))), ignored.constData());
     }
 };
 

@@ -255,14 +255,25 @@ fi
 # Last, as it ends the X server.
 start_app
 key F7
-sleep 1.3 # a tick has come
+# The window answers the events of the server's going down with requests; one written after the
+# server has closed its end, before Qt's reading thread has seen that, raises a broken pipe.
+kill -PIPE "$app_pid"
+sleep 0.3
+check "a broken pipe does not end the program" kill -0 "$app_pid"
+sleep 1 # a tick has come
 kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null
 XVFB_PID=""
 await_end 10
-check "with the X server gone the program ends within a second" test "$ended" != running
+lost=0
+check "with the X server gone the program ends within a second" test "$ended" != running || lost=1
 # A status of 128 and more is a signal: an abort, with a core dump where the system keeps them.
-check "  with a non-zero status of its own, not a signal" test "$ended" -ge 1 -a "$ended" -lt 128
-check "  saying what happened" grep -q "X11 connection broke" "$work/app.log"
+check "  with a non-zero status of its own, not a signal" test "$ended" -ge 1 -a "$ended" -lt 128 ||
+    lost=1
+check "  saying what happened" grep -q "X11 connection broke" "$work/app.log" || lost=1
+if [ "$lost" = 1 ]; then
+    echo "NOTE  the program's status: $ended; what it wrote:"
+    tail -n 40 "$work/app.log" | sed 's/^/      /'
+fi
 
 summary e2e

@@ -16,6 +16,6 @@ check "  and dpkg has it installed" bash -c \
 check "  with the program at /usr/bin/arraydemo" test -x /usr/bin/arraydemo
 bash "$here/../e2e/e2e.sh" /usr/bin/arraydemo >"${TMPDIR:-/tmp}/installed-e2e.log" 2>&1
 status=$?
-grep -E '^(FAIL|NOTE)|^e2e:' "${TMPDIR:-/tmp}/installed-e2e.log" | sed 's/^/      /'
+outline "${TMPDIR:-/tmp}/installed-e2e.log"
 check "the installed program passes the end-to-end checks" test "$status" -eq 0
 summary installed-package

@@ -175,7 +175,7 @@ wrapper() { # FILE UID
 wrapper "$work/arraydemo" "$user"
 bash "$here/../e2e/e2e.sh" "$work/arraydemo" >"$work/e2e.log" 2>&1
 status=$?
-grep -E '^(FAIL|NOTE)|^e2e:' "$work/e2e.log" | sed 's/^/      /'
+outline "$work/e2e.log"
 check "the unpacked program passes the end-to-end checks" test "$status" -eq 0
 
 # --- In a Wayland session -------------------------------------------------------------------
@@ -190,7 +190,7 @@ TMPDIR=$shared bash "$here/../e2e/wayland.sh" "$work/arraydemo-wayland" >"$work/
 status=$?
 umount "$rootfs$shared"
 rm -rf "$shared"
-grep -E '^(FAIL|NOTE)|^wayland:' "$work/wayland.log" | sed 's/^/      /'
+outline "$work/wayland.log"
 check "the unpacked program passes the Wayland checks, through XWayland and natively" test "$status" -eq 0
 
 # --- The launcher on a C library too old -----------------------------------------------------
