@@ -66,8 +66,8 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(chosen), expected);
     }
 
-    // A write to a socket whose other end has closed, as the X server's when it goes, fails
-    // with EPIPE instead of ending the process; a program started from here has the default.
+    // A write to a pipe or socket whose other end has closed, as the X server's when it goes,
+    // fails with EPIPE instead of ending the process; a program started from here has the default.
     void brokenPipe() {
         display::surviveBrokenPipe();
         int ends[2];

@@ -68,6 +68,7 @@ start_app() {
 }
 
 clipboard() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
+program_wrote() { tail -n 40 "$work/app.log" | sed 's/^/      /'; }
 
 # --- Without a display -------------------------------------------------------------------------
 # One line that names what is missing and status 1, where Qt alone would abort with a core dump.
@@ -248,7 +249,7 @@ key alt+F4
 await_end 50
 if ! check "closing through the manager ends the program with status 0" equal "$ended" 0; then
     echo "      what the program wrote:"
-    tail -n 40 "$work/app.log" | sed 's/^/      /'
+    program_wrote
 fi
 
 # --- Losing the display in the middle of an automatic run --------------------------------------
@@ -265,15 +266,14 @@ kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null
 XVFB_PID=""
 await_end 10
-lost=0
-check "with the X server gone the program ends within a second" test "$ended" != running || lost=1
+failed_before=$failed
+check "with the X server gone the program ends within a second" test "$ended" != running
 # A status of 128 and more is a signal: an abort, with a core dump where the system keeps them.
-check "  with a non-zero status of its own, not a signal" test "$ended" -ge 1 -a "$ended" -lt 128 ||
-    lost=1
-check "  saying what happened" grep -q "X11 connection broke" "$work/app.log" || lost=1
-if [ "$lost" = 1 ]; then
+check "  with a non-zero status of its own, not a signal" test "$ended" -ge 1 -a "$ended" -lt 128
+check "  saying what happened" grep -q "X11 connection broke" "$work/app.log"
+if [ "$failed" != "$failed_before" ]; then
     echo "NOTE  the program's status: $ended; what it wrote:"
-    tail -n 40 "$work/app.log" | sed 's/^/      /'
+    program_wrote
 fi
 
 summary e2e
