@@ -62,14 +62,26 @@ reg_value() { # key name
     wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
         awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
 }
+# The uninstall key with every entry in it, in one listing. The key is always there, so a
+# listing that fails is Wine's own failure: it is tried once more in a new session, and then
+# said, rather than read as no entries.
+listing() {
+    local try
+    for try in 1 2; do
+        if wine reg query "$uninstall" /s >"$work/listing.txt" 2>"$work/listing.err"; then
+            tr -d '\r' <"$work/listing.txt"
+            return 0
+        fi
+        echo "      reg query of the uninstall key failed (try $try): $(head -c 300 "$work/listing.err")" >&2
+        timeout 60 wineserver -w
+    done
+    echo "(no listing)"
+}
 # The uninstall entries whose name is the program's, as their keys' last parts.
 entries() {
-    local key
-    wine reg query "$uninstall" 2>/dev/null | tr -d '\r' | grep -F "CurrentVersion\\Uninstall\\" |
-        while read -r key; do
-            key=${key##*\\}
-            [ "$(reg_value "$uninstall\\$key" DisplayName)" = "Array demo" ] && echo "$key"
-        done | sort | tr '\n' ' '
+    listing | awk '/^HKEY_/ { key = $0; sub(/.*\\/, "", key); next }
+        $1 == "DisplayName" && $2 == "REG_SZ" { $1 = ""; $2 = ""; sub(/^ +/, ""); if ($0 == "Array demo") print key }
+        /^\(no listing\)$/ { print }' | sort | tr '\n' ' '
 }
 installed_files() {
     local dir
@@ -213,9 +225,12 @@ check "its uninstaller removes it: status 0" equal \
     "$(status_of "\"$program_dir\\uninstall.exe\" /S _?=$program_dir")" 0
 status_of "del \"$program_dir\\uninstall.exe\" & rmdir \"$program_dir\"" >/dev/null
 
-check "then the package installs: status 0" equal "$(msiexec /i "$msi")" 0
+check "then the package installs: status 0" equal "$(msiexec /i "$msi" "$work/after-setup.log")" 0
+check "its files and its one entry" equal "$(installed_files)|$(entries)" "arraydemo.exe |$code " ||
+    grep -E 'Action (start|ended) .*(RegisterProduct|PublishProduct)' <(tr -d '\r' <"$work/after-setup.log") >&2
 check "the setup program over it stops: status 4" equal "$(status_of "\"$(winepath -w "$setup")\" /S")" 4
-check "the package's installation stays whole" equal "$(installed_files)|$(entries)" "arraydemo.exe |$code "
+check "the package's installation stays whole" equal "$(installed_files)|$(entries)" "arraydemo.exe |$code " ||
+    sed 's/^/      /' "$work/listing.txt" >&2
 check "msiexec /x /qn removes it: status 0" equal "$(msiexec /x "$msi")" 0
 check "nothing of it left" equal "$(installed_files)|$(entries)|$(shortcuts)" "||0"
 
