@@ -45,37 +45,53 @@ program_dir='C:\Program Files\arraydemo'
 
 unix() { winepath -u "$1" 2>/dev/null; }
 # Runs a command line through cmd and prints its exit status whole, as cmd has it: Wine's own
-# exit status keeps only the low byte of Windows Installer's 1603.
+# exit status keeps only the low byte of Windows Installer's 1603. Now and then, on a loaded
+# machine, Wine fails to start a process: cmd then answers 9009 (or nothing at all) and the line
+# has not run. That is said, and the line is run once more, in a new session.
 status_of() { # command line
-    rm -f "$work/status.txt"
+    local try status
     printf '@%s\r\n@echo status %%errorlevel%% >"%s"\r\n' "$1" "$(winepath -w "$work/status.txt")" \
         >"$work/line.cmd"
-    wine cmd /c "$(winepath -w "$work/line.cmd")" >>"$work/wine.log" 2>&1
-    timeout 120 wineserver -w
-    tr -d '\r' <"$work/status.txt" 2>/dev/null | awk '$1 == "status" { print $2 }' | grep . || echo none
+    for try in 1 2; do
+        rm -f "$work/status.txt"
+        wine cmd /c "$(winepath -w "$work/line.cmd")" >"$work/line.log" 2>&1
+        timeout 120 wineserver -w
+        cat "$work/line.log" >>"$work/wine.log"
+        status=$(tr -d '\r' <"$work/status.txt" 2>/dev/null | awk '$1 == "status" { print $2 }' | grep .) ||
+            status=none
+        case $status in 9009 | none) ;; *) break ;; esac
+        echo "      Wine did not start $1 (status $status, try $try): $(tr -d '\r' <"$work/line.log" | tail -n 3)" >&2
+    done
+    echo "$status"
 }
 msiexec() { # /i|/x PACKAGE [LOG]; prints the exit status
     status_of "msiexec $1 \"$(winepath -w "$2")\" /qn /norestart /l*v \"$(winepath -w "${3:-$work/msiexec.log}")\""
 }
-# One value of a registry key, as reg prints it, or nothing.
-reg_value() { # key name
-    wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
-        awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
-}
-# The uninstall key with every entry in it, in one listing. The key is always there, so a
-# listing that fails is Wine's own failure: it is tried once more in a new session, and then
-# said, rather than read as no entries.
-listing() {
+# reg query, without carriage returns. A key or value that is not there is reg's own answer
+# (status 1, "Unable to find"); any other failure is Wine's, as with status_of: said, and tried
+# once more in a new session.
+reg_query() { # reg query's arguments
     local try
     for try in 1 2; do
-        if wine reg query "$uninstall" /s >"$work/listing.txt" 2>"$work/listing.err"; then
-            tr -d '\r' <"$work/listing.txt"
+        if wine reg query "$@" >"$work/reg.out" 2>"$work/reg.err"; then
+            tr -d '\r' <"$work/reg.out"
             return 0
         fi
-        echo "      reg query of the uninstall key failed (try $try): $(head -c 300 "$work/listing.err")" >&2
+        grep -qs "Unable to find" "$work/reg.out" "$work/reg.err" && return 1
+        echo "      reg query $* failed (try $try): $(tr -d '\r' <"$work/reg.err" | head -c 300)" >&2
         timeout 60 wineserver -w
     done
-    echo "(no listing)"
+    return 2
+}
+# One value of a registry key, as reg prints it, or nothing.
+reg_value() { # key name
+    reg_query "$1" /v "$2" | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
+}
+# The uninstall key with every entry in it, in one listing, kept for a failure to show. The key
+# is in every prefix, so a listing that fails says so rather than read as no entries.
+listing() {
+    reg_query "$uninstall" /s >"$work/listing.txt" || echo "(no listing)" >"$work/listing.txt"
+    cat "$work/listing.txt"
 }
 # The uninstall entries whose name is the program's, as their keys' last parts.
 entries() {
