@@ -17,7 +17,11 @@
 
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { join } from 'node:path';
+
+// Debian's acorn (a dependency of its emscripten), from where Debian keeps node's modules.
+const acorn = createRequire('/usr/share/nodejs/')('acorn');
 
 const [output, sourceDir, dataDir, engineJs, fontFile, version, engineWasm, sitePage] =
     process.argv.slice(2);
@@ -66,8 +70,24 @@ for (const m of modules) {
         console.error(`build-page: ${m.file} has an import or export of a form this page does not take`);
         process.exit(1);
     }
-    script += `// ${m.file}\n${body}\n`;
+    script += `${body}\n`;
 }
+
+// The module without its comments and indentation, token for token as written: each gap
+// between two tokens becomes one line break where it held one, else one space where it held
+// any, so that no two tokens run together and no line ends where none did.
+function compact(source) {
+    let out = '';
+    let end = 0;
+    for (const token of acorn.tokenizer(source, { ecmaVersion: 2022, sourceType: 'module' })) {
+        const gap = source.slice(end, token.start);
+        out += gap.includes('\n') ? '\n' : gap === '' ? '' : ' ';
+        out += source.slice(token.start, token.end);
+        end = token.end;
+    }
+    return `${out}\n`;
+}
+script = compact(script);
 
 // The window's facts, with the pictures inside.
 const data = JSON.parse(read(join(dataDir, 'window.json')));
@@ -86,6 +106,8 @@ const dataText = JSON.stringify(data).replace(/</g, '\\u003c');
 
 const style = read(join(sourceDir, 'page.css')).replace('@FONT@', dataUrl('font/woff2', fontFile));
 const engine = read(engineJs);
+const description = 'Учебная программа: по шагам выполняет на глазах у ученика программу, которая ' +
+    'заполняет массив из пяти элементов случайными числами, выводит его и сумму его элементов.';
 const noscript = 'Эта страница работает только с JavaScript. This page needs JavaScript.';
 // With scripts off the line above says it all: the message for browsers that cannot run the
 // engine does not stand beside it.
@@ -101,8 +123,8 @@ const notice = [
     'Debian\'s wine source package (fonts-wine).',
 ].join('\n');
 
-// The site's page adds its manifest and its worker, both from its own origin, and the script
-// that registers the worker.
+// The site's page adds the script that links its manifest and registers its worker, both from
+// its own origin.
 const register = read(join(sourceDir, 'register.js'));
 const policy = (site) => [
     "default-src 'none'",
@@ -127,8 +149,8 @@ const page = (site) => fill(read(join(sourceDir, 'page.html')), {
     CSP: policy(site),
     VERSION: version,
     TITLE: escape(data.title),
+    DESCRIPTION: escape(description),
     ICON: dataUrl('image/png', join(dataDir, 'icon.png')),
-    MANIFEST: site ? '\n<link rel="manifest" href="manifest.webmanifest">' : '',
     STYLE: style,
     GATE: gate,
     NOSCRIPT: noscript,

@@ -5,12 +5,14 @@
 // Usage: node devices.mjs chromium|firefox PAGE SITE_PAGE WORK_DIR
 
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { cellAt, check, clientWidth, equal, finish, fits, highlighted, launchBrowser, litLines, note,
-    placementScript, sleep, tops } from './harness.mjs';
+import { cellAt, check, clientToViewport, clientWidth, contrast, elementBoxesScript, equal, finish, fits,
+    highlighted, launchBrowser, litLines, note, phoneFaults, phoneScript, placementScript, ringAt, sleep, tops,
+    upright } from './harness.mjs';
 
 const [browserName, pagePath, sitePagePath, workDir] = process.argv.slice(2);
 mkdirSync(workDir, { recursive: true });
@@ -23,6 +25,23 @@ const waitReady = (page) => page.waitForFunction(
 async function open(browser, url, { viewport, beforeLoad, ready = true, media } = {}) {
     const page = await browser.newPage();
     page.on('pageerror', (error) => console.log(`      page error: ${error.message}`));
+    // What the browser's console shows in red: the page's own errors, and Chromium's of its
+    // loading (a manifest it cannot read, say), which reach its log, not the page's console.
+    page.consoleErrors = [];
+    page.on('console', (m) => {
+        if (m.type() === 'error') {
+            page.consoleErrors.push(m.text());
+        }
+    });
+    if (browserName === 'chromium') {
+        const log = await page.createCDPSession();
+        log.on('Log.entryAdded', ({ entry }) => {
+            if (entry.level === 'error') {
+                page.consoleErrors.push(`${entry.source}: ${entry.text}`);
+            }
+        });
+        await log.send('Log.enable');
+    }
     if (viewport !== undefined) {
         await page.setViewport(viewport);
     }
@@ -47,10 +66,8 @@ async function shot(page) {
     const size = execFileSync('identify', ['-format', '%w %h', 'png:-'], { input: png, encoding: 'utf8' })
         .split(' ').map(Number);
     const rgb = execFileSync('convert', ['png:-', '-depth', '8', 'rgb:-'], { input: png, maxBuffer: 1 << 26 });
-    const view = await page.evaluate(() => {
-        const r = document.getElementById('TForm1')?.getBoundingClientRect();
-        return { width: window.innerWidth, box: r === undefined ? null : [r.x, r.y, r.width] };
-    });
+    const view = await page.evaluate(() => ({ width: window.innerWidth,
+        form: document.getElementById('TForm1') !== null }));
     const ratio = size[0] / view.width;
     const at = (x, y) => {
         const i = (Math.floor(y * ratio) * size[0] + Math.floor(x * ratio)) * 3;
@@ -58,26 +75,36 @@ async function shot(page) {
     };
     const css = (x, y) => at(x, y).join(',');
     let client = null;
-    if (view.box !== null) {
-        const [left, top, width] = view.box;
-        const scale = width / clientWidth;
-        client = (px, py) => css(left + (px + 0.5) * scale, top + (py + 0.5) * scale);
+    if (view.form) {
+        const where = clientToViewport(await page.evaluate(elementBoxesScript));
+        client = (px, py) => css(...where(px + 0.5, py + 0.5));
     }
-    return { at, css, client, ratio };
+    return { at, css, client, ratio, size, rgb };
 }
 
-// --- Contrast, as WCAG defines it ------------------------------------------------------------------
-const luminance = ([r, g, b]) => {
-    const lin = (c) => {
-        const s = c / 255;
-        return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
-    };
-    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
-};
-const contrast = (a, b) => {
-    const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
-    return (hi + 0.05) / (lo + 0.05);
-};
+// A copy of the page with the edits given, [from, to] each, made to its text; the policy's hash
+// of every inline script and style that an edit changed follows it. The copy's file: URL.
+function editedCopy(file, path, edits) {
+    const blocks = (text) => [...text.matchAll(/<(style|script)\b[^>]*>([\s\S]*?)<\/\1>/g)].map((m) => m[2]);
+    const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+    const original = readFileSync(file, 'utf8');
+    let text = original;
+    for (const [from, to] of edits) {
+        if (!text.includes(from)) {
+            throw new Error(`${path}: the page has no ${from}`);
+        }
+        text = text.split(from).join(to);
+    }
+    const before = blocks(original);
+    blocks(text).forEach((block, i) => {
+        if (block !== before[i]) {
+            text = text.replace(hash(before[i]), hash(block));
+        }
+    });
+    writeFileSync(path, text);
+    return pathToFileURL(path).href;
+}
+
 // An element's background (the pixel at its probe point) and its text's colour (the pixel inside
 // it that stands out most from that background), and the contrast between them.
 async function legibility(page, picture, id, probe) {
@@ -109,6 +136,41 @@ async function legibility(page, picture, id, probe) {
 // --- Where the window stands ---------------------------------------------------------------------
 const placement = (page) => page.evaluate(placementScript);
 const checkFits = (name, p, width, height) => check(name, fits(p, width, height), JSON.stringify(p));
+// A phone upright gets the window arranged for it; a viewport otherwise, on a touch screen, the
+// whole window scaled to fit.
+async function checkPlaced(name, page, width, height) {
+    if (upright(width, height)) {
+        const faults = phoneFaults(await page.evaluate(phoneScript), width, height);
+        check(`${name}: arranged for the phone, ${width >= 390 && height >= 844 ? 'everything in view, ' : ''}` +
+            'texts and buttons large enough', faults.length === 0, faults.join('; '));
+    } else {
+        checkFits(`${name}: the whole window in view, centred, scaled to fit`, await placement(page), width, height);
+    }
+}
+// A desktop browser shows the window at its own size in CSS px, centred where the viewport is
+// larger, from its top left corner and scrolling where it is smaller.
+function checkNatural(name, p, width, height) {
+    const left = Math.max(0, Math.floor((width - clientWidth) / 2));
+    const top = Math.max(0, Math.floor((height - 562) / 2));
+    check(name, Math.abs(p.width - clientWidth) < 0.5 && Math.abs(p.height - 562) < 0.5 &&
+        Math.abs(p.left - left) < 0.5 && Math.abs(p.top - top) < 0.5 &&
+        p.scroll[0] >= Math.min(width, clientWidth) && p.scroll[1] >= Math.min(height, 562) &&
+        p.scroll[0] <= Math.max(width, clientWidth + left) && p.scroll[1] <= Math.max(height, 562 + top),
+    JSON.stringify(p));
+}
+// The statement's line and the boxes it marks, all inside the viewport, read in the page.
+const markedInView = () => {
+    const root = document.documentElement;
+    const out = [];
+    for (const e of document.querySelectorAll('[aria-current], output[data-colour="yellow"], ' +
+        'output[data-colour="lightOrange"]')) {
+        const r = e.getBoundingClientRect();
+        if (r.top < -0.5 || r.left < -0.5 || r.bottom > root.clientHeight + 0.5 || r.right > root.clientWidth + 0.5) {
+            out.push(`${e.id} at ${[r.left, r.top, r.right, r.bottom].map(Math.round)}`);
+        }
+    }
+    return out;
+};
 
 // A tap, or a click where there is no touch, on the middle of an element.
 async function press(page, id, touch) {
@@ -137,11 +199,78 @@ async function runByTaps(page, touch) {
         await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
         const { client } = await shot(page);
         lit.push(highlighted(client));
+        hidden.push(...(await page.evaluate(markedInView)).map((h) => `after tap ${i + 1}: ${h}`));
         if (lit[i] !== litLines[i]) {
             break;
         }
     }
     return lit;
+}
+// What runByTaps found out of view.
+let hidden = [];
+
+// The frame after the last change, with the buttons' new pictures drawn.
+async function settle(page) {
+    await sleep(200);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+}
+
+// After F5 and F8 and at step 5 in forced colours: whether the lit line, the box just written
+// and the box just read stand out and read, as [name, ok, detail] each.
+async function forcedStates(page, picturesAs) {
+    const results = [];
+    const plainLine = [340, tops[1] + 16];
+    const probeLine = (n) => [340, tops[n] + 16];
+    await page.keyboard.press('F5');
+    await page.keyboard.press('F8');
+    await page.keyboard.press('F8');
+    await settle(page);
+    let picture = await shot(page);
+    const lit = picture.client(...probeLine(8));
+    const plain = picture.client(...plainLine);
+    const written = picture.client(...cellAt(1));
+    const idle = picture.client(...cellAt(2));
+    // A box's look: its background, and the second column of pixels inside it, where the frame
+    // of a box just read is and an idle box's 1 px outline is not; further in, clear of that frame.
+    const frameAt = (i) => [cellAt(i)[0] - 3, cellAt(i)[1]];
+    const innerAt = (i) => [cellAt(i)[0] + 6, cellAt(i)[1] - 6];
+    const look = (i) => `${picture.client(...innerAt(i))} framed ${picture.client(...frameAt(i))}`;
+    const writtenLook = look(1);
+    if (picturesAs !== undefined) {
+        writeFileSync(join(workDir, `${picturesAs}.png`), await page.screenshot());
+    }
+    results.push(['the statement\'s line stands out from a plain line', lit !== plain, `${lit} and ${plain}`]);
+    results.push(['a box just written stands out from an idle box', written !== idle, `${written} and ${idle}`]);
+    const texts = [['the statement\'s line', 'code8', probeLine(8)],
+        ['a plain line', 'code1', plainLine], ['the box just written', 'm1', cellAt(1)],
+        ['an idle box', 'm2', cellAt(2)]];
+    for (const [what, id, probe] of texts) {
+        const l = await legibility(page, picture, id, probe);
+        results.push([`${what}: its text against its background at least 4.5:1 ` +
+            `(${l.ratio.toFixed(1)}:1, ${l.text} on ${l.background})`, l.ratio >= 4.5, '']);
+    }
+    for (let i = 0; i < 11; i += 1) {
+        await page.keyboard.press('F8');
+    }
+    await settle(page);
+    picture = await shot(page);
+    // The box just read stands out by its colour or, where the browser forces that away, by its
+    // frame: the pixel just outside its box.
+    // The second column of pixels inside the box, where its frame is and an idle box's 1 px
+    // outline is not.
+    const [readLook, idleLook] = [look(1), look(2)];
+    results.push(['at step 5 line 10 stands out', picture.client(...probeLine(10)) !== plain &&
+        picture.client(...probeLine(8)) === plain, '']);
+    results.push(['a box just read stands out from an idle box and from a box just written',
+        readLook !== idleLook && readLook !== writtenLook,
+        `read ${readLook}, idle ${idleLook}, written ${writtenLook}`]);
+    const l = await legibility(page, picture, 'm1', innerAt(1));
+    results.push([`the box just read: its text against its background at least 4.5:1 ` +
+        `(${l.ratio.toFixed(1)}:1, ${l.text} on ${l.background})`, l.ratio >= 4.5, '']);
+    if (picturesAs !== undefined) {
+        writeFileSync(join(workDir, `${picturesAs}-read.png`), await page.screenshot());
+    }
+    return results;
 }
 
 const pageUrl = pathToFileURL(resolve(pagePath)).href;
@@ -158,17 +287,19 @@ try {
                 const name = `${device} ${way} (${width} x ${height})`;
                 const viewport = { width, height, deviceScaleFactor: dpr, isMobile: true, hasTouch: true };
                 const page = await open(browser, pageUrl, { viewport });
-                checkFits(`${name}: the whole window in view, centred, scaled to fit`,
-                    await placement(page), width, height);
+                await checkPlaced(name, page, width, height);
+                hidden = [];
                 const lit = await runByTaps(page, true);
                 equal(`  a whole run by taps, Start then Next, lights its lines`, lit, litLines);
+                check('  with the statement\'s line and the boxes it marks in view at every step',
+                    hidden.length === 0, hidden.join('; '));
                 const end = await page.evaluate(() => ({ step: window.arraydemo.nextStep(),
                     screen: document.getElementById('Memo1').value.split('\n').pop() }));
                 equal('  and ends it', end, { step: 0, screen: 'Программа закончена...' });
                 // Turned the other way up, the window fits again.
                 await page.setViewport({ ...viewport, width: height, height: width });
                 await sleep(300);
-                checkFits('  turned, it refits', await placement(page), height, width);
+                await checkPlaced('  turned, it', page, height, width);
                 await page.close();
             }
         }
@@ -216,15 +347,176 @@ try {
             .test(pinch.viewport) && pinch.action === 'manipulation', JSON.stringify(pinch));
         await page.close();
     } else {
-        // No phone emulation here: a narrow window.
-        const page = await open(browser, pageUrl, { viewport: { width: 360, height: 640 } });
-        checkFits('a narrow window (360 x 640): the whole window in view, centred, scaled to fit',
-            await placement(page), 360, 640);
+        // No phone emulation here: a narrow window, arranged as a phone's.
+        const page = await open(browser, pageUrl, { viewport: { width: 390, height: 844 } });
+        await checkPlaced('a narrow window (390 x 844)', page, 390, 844);
+        hidden = [];
         const lit = await runByTaps(page, false);
         equal('  a whole run by clicks, Start then Next, lights its lines', lit, litLines);
+        check('  with the statement\'s line and the boxes it marks in view at every step',
+            hidden.length === 0, hidden.join('; '));
         await page.setViewport({ width: 640, height: 360 });
         await sleep(300);
-        checkFits('  made wide, it refits', await placement(page), 640, 360);
+        checkNatural('  made wide, the window at its own size, scrolling', await placement(page), 640, 360);
+        await page.close();
+    }
+
+    // --- Browser zoom ------------------------------------------------------------------------------
+    // Zoom Z as a desktop browser does it, on a laptop's 1366 x 657 viewport: the CSS viewport
+    // divided by Z and the device pixel ratio Z. The window is then at least Z times its natural
+    // size (811 x 562 device px at 100 %), and the page scrolls to every part of it; the fitting
+    // that shrank it as fast as the zoom enlarged it fails the same checks.
+    const zoomFaults = async (url) => {
+        const faults = [];
+        const page = await open(browser, url, { viewport: { width: 1366, height: 657 } });
+        for (const zoom of [1, 2, 4]) {
+            await page.setViewport({ width: Math.round(1366 / zoom), height: Math.round(657 / zoom),
+                deviceScaleFactor: zoom });
+            await sleep(300);
+            const z = await page.evaluate(() => {
+                const ratio = window.devicePixelRatio;
+                const size = () => {
+                    const r = document.getElementById('TForm1').getBoundingClientRect();
+                    return [r.left, r.top, r.right, r.bottom];
+                };
+                window.scrollTo(0, 0);
+                const start = size();
+                window.scrollTo(1e6, 1e6);
+                const end = size();
+                window.scrollTo(0, 0);
+                const root = document.documentElement;
+                return { ratio, device: [(start[2] - start[0]) * ratio, (start[3] - start[1]) * ratio],
+                    start, end, viewport: [root.clientWidth, root.clientHeight] };
+            });
+            const [w, h] = z.viewport;
+            const fault = [];
+            if (Math.abs(z.ratio - zoom) > 0.01) {
+                fault.push(`device pixel ratio ${z.ratio}`);
+            }
+            if (z.device[0] < clientWidth * zoom - 0.5 || z.device[1] < 562 * zoom - 0.5) {
+                fault.push(`the window ${z.device.map((v) => v.toFixed(0)).join(' x ')} device px`);
+            }
+            if (z.start[0] < -0.5 || z.start[1] < -0.5 || z.end[2] > w + 0.5 || z.end[3] > h + 0.5) {
+                fault.push(`not all of it can be scrolled to: ${JSON.stringify(z)}`);
+            }
+            if (fault.length > 0) {
+                faults.push(`at ${zoom * 100} %: ${fault.join(', ')}`);
+            }
+        }
+        await page.close();
+        return faults;
+    };
+    const zoomed = await zoomFaults(pageUrl);
+    check('zoom 100, 200 and 400 %: the window at least that many times its size, every part ' +
+        'of it scrolled to', zoomed.length === 0, zoomed.join('; '));
+    const oldFit = editedCopy(pagePath, join(workDir, 'old-fitting.html'), [['fitWhole(width, height, 1);',
+        'fitWhole(width, height, Math.min(1, width / data.width, height / data.height));']]);
+    check('  where the window is shrunk to fit instead, the same checks fail',
+        (await zoomFaults(oldFit)).length > 0);
+
+    // --- Focus you can see ------------------------------------------------------------------------
+    // Where the keyboard focus is, the screen at start, a button after Tab, the window after a run
+    // that ended with the focus on Next: each edge of its ring against the same pixels without the
+    // focus, at least 2 CSS px thick and at 3:1 or more against what lies on both sides of it.
+    const focusRings = async (url, { media, on = browser } = {}) => {
+        const page = await open(on, url, { viewport: { width: 1000, height: 700 }, media });
+        const rings = {};
+        const compare = async (id, focusedPicture) => {
+            await page.evaluate(() => document.activeElement.blur());
+            await settle(page);
+            const plain = await shot(page);
+            rings[id] = ringAt(plain, focusedPicture, await page.$eval(`#${id}`, (e) => {
+                const r = e.getBoundingClientRect();
+                return [r.left, r.top, r.right, r.bottom];
+            }));
+        };
+        await settle(page);
+        await compare('Memo1', await shot(page));
+        await page.focus('#Memo1');
+        await page.keyboard.press('Tab');
+        await settle(page);
+        const onButton = await page.evaluate(() => document.activeElement.id);
+        await compare(onButton, await shot(page));
+        // Start, Tab to Next, then Next to the end, when Next disables itself.
+        await page.focus('#Memo1');
+        await page.keyboard.press('F5');
+        await page.keyboard.press('Tab');
+        const onNext = await page.evaluate(() => document.activeElement.id);
+        for (let i = 1; i < litLines.length; i += 1) {
+            await page.keyboard.press('F8');
+        }
+        await settle(page);
+        const focus = await page.evaluate(() => [document.activeElement.id, window.arraydemo.nextStep()]);
+        await compare('TForm1', await shot(page));
+        await page.close();
+        return { rings, onButton, onNext, focus };
+    };
+    const ringFaults = (f) => {
+        const faults = [];
+        if (f.onButton !== 'bbStart' || f.onNext !== 'bbNext' || f.focus.join() !== 'TForm1,0') {
+            faults.push(`the focus went to ${f.onButton}, ${f.onNext}, ${f.focus}`);
+        }
+        for (const [id, edges] of Object.entries(f.rings)) {
+            for (const [edge, r] of Object.entries(edges)) {
+                if (r.thickness < 2 || r.contrast < 3) {
+                    faults.push(`${id} ${edge}: ${r.thickness} px, ${r.contrast.toFixed(2)}:1`);
+                }
+            }
+        }
+        return faults;
+    };
+    const describeRings = (f) => Object.entries(f.rings).map(([id, edges]) => `${id} ` +
+        Object.values(edges).map((r) => `${r.thickness} px ${r.contrast.toFixed(1)}:1`).join(', ')).join('; ');
+    const focused = await focusRings(pageUrl);
+    check(`focus: the screen at start, a button and the window each show a ring (${describeRings(focused)})`,
+        ringFaults(focused).length === 0, ringFaults(focused).join('; '));
+    const noRings = editedCopy(pagePath, join(workDir, 'no-rings.html'), [
+        ['outline: 2px solid #0a3d91;', 'outline: none;'], ['border: 3px solid #0a3d91;', 'border: none;']]);
+    const unringed = ringFaults(await focusRings(noRings));
+    check('  without the rings the same checks fail, on all three', ['Memo1', 'bbStart', 'TForm1']
+        .every((id) => unringed.some((f) => f.startsWith(`${id} `))), unringed.join('; '));
+
+    // --- More contrast on request -----------------------------------------------------------------
+    // The box captions and the indices at 4.5:1 or more where the learner asks for more contrast;
+    // without it the window's silver, pixel for pixel as without the rule.
+    const captions = ['Label6', 'Label7', 'Label10', 'Label8', 'Label1', 'Label3', 'Label5'];
+    const captionContrast = async (page) => {
+        const picture = await shot(page);
+        const { boxes } = await page.evaluate(elementBoxesScript);
+        const out = {};
+        for (const id of captions) {
+            // The panel's face just left of the caption.
+            const [x, y] = boxes.find((b) => b.name === id).client;
+            out[id] = (await legibility(page, picture, id, [x - 2, y + 10])).ratio;
+        }
+        return out;
+    };
+    if (browserName === 'chromium') {
+        const page = await open(browser, pageUrl, { viewport: { width: 1000, height: 700 },
+            media: [{ name: 'prefers-contrast', value: 'more' }] });
+        const more = await captionContrast(page);
+        check(`more contrast: every caption and index at 4.5:1 or more (${Object.values(more)
+            .map((r) => r.toFixed(1)).join(', ')})`, Object.values(more).every((r) => r >= 4.5), JSON.stringify(more));
+        await page.close();
+    } else {
+        note('more contrast: measured in Chromium, whose emulation asks for it');
+    }
+    {
+        const page = await open(browser, pageUrl, { viewport: { width: 1000, height: 700 } });
+        const silver = await captionContrast(page);
+        note(`without it the captions are the window's silver (${Object.values(silver)
+            .map((r) => r.toFixed(2)).join(', ')}:1)`);
+        const withRule = await settle(page).then(() => page.screenshot());
+        const found = await page.evaluate(() => {
+            const sheet = document.styleSheets[0];
+            const at = [...sheet.cssRules].findIndex((r) => r.media?.mediaText === '(prefers-contrast: more)');
+            if (at >= 0) {
+                sheet.deleteRule(at);
+            }
+            return at >= 0;
+        });
+        const without = await settle(page).then(() => page.screenshot());
+        check('  and the page paints exactly as without the rule for more contrast', found && withRule.equals(without));
         await page.close();
     }
 
@@ -239,50 +531,43 @@ try {
         ? [['light', { media: forcedMedia('light') }], ['dark', { media: forcedMedia('dark') }]]
         : [['light', { prefs: {} }], ['dark', { prefs: { 'browser.display.use_system_colors': false,
             'browser.display.background_color': '#000000', 'browser.display.foreground_color': '#ffffff' } }]];
+    // The page as Firefox 102 to 108 reads it (no Mark, no forced-color-adjust) and as 109 to 112
+    // reads it (no forced-color-adjust): those declarations taken out of its style sheet.
+    const noAdjust = ['forced-color-adjust: none;', ''];
+    const noMark = [['background-color: Mark !important;', ''], ['color: MarkText !important;', '']];
+    const olderFirefox = [
+        ['as Firefox 102 to 108 reads it', [noAdjust, ...noMark]],
+        ['as Firefox 109 to 112 reads it', [noAdjust]],
+    ];
+    const withoutFallback = [noAdjust, ...noMark, ['background-color: CanvasText !important;', ''],
+        ['color: Canvas !important;', ''], ['outline: 6px double CanvasText;', '']];
     for (const [theme, { media, prefs }] of themes) {
         const forcedBrowser = media !== undefined ? browser : await launchBrowser(browserName,
             { prefs: { 'browser.display.document_color_use': 2, ...prefs } });
         const page = await open(forcedBrowser, pageUrl, { viewport: { width: 1000, height: 700 }, media });
         const forced = await page.evaluate(() => matchMedia('(forced-colors: active)').matches);
         check(`forced colours, ${theme} theme: the browser forces its colours`, forced);
-        const plainLine = [340, tops[1] + 16];
-        const probeLine = (n) => [340, tops[n] + 16];
-        await page.keyboard.press('F5');
-        await page.keyboard.press('F8');
-        await page.keyboard.press('F8');
-        let picture = await shot(page);
-        const lit = picture.client(...probeLine(8));
-        const plain = picture.client(...plainLine);
-        const written = picture.client(...cellAt(1));
-        const idle = picture.client(...cellAt(2));
-        writeFileSync(join(workDir, `forced-${browserName}-${theme.replace(/\W/g, '')}.png`),
-            await page.screenshot());
-        check('  the statement\'s line stands out from a plain line', lit !== plain, `${lit} and ${plain}`);
-        check('  a box just written stands out from an idle box', written !== idle, `${written} and ${idle}`);
-        const texts = [['the statement\'s line', 'code8', probeLine(8)],
-            ['a plain line', 'code1', plainLine], ['the box just written', 'm1', cellAt(1)],
-            ['an idle box', 'm2', cellAt(2)]];
-        for (const [what, id, probe] of texts) {
-            const l = await legibility(page, picture, id, probe);
-            check(`  ${what}: its text against its background at least 4.5:1 ` +
-                `(${l.ratio.toFixed(1)}:1, ${l.text} on ${l.background})`, l.ratio >= 4.5);
+        for (const [name, ok, detail] of await forcedStates(page, `forced-${browserName}-${theme}`)) {
+            check(`  ${name}`, ok, detail);
         }
-        for (let i = 0; i < 11; i += 1) {
-            await page.keyboard.press('F8');
-        }
-        picture = await shot(page);
-        const read = picture.client(...cellAt(1));
-        check('  at step 5 line 10 stands out', picture.client(...probeLine(10)) !== plain &&
-            picture.client(...probeLine(8)) === plain);
-        check('  a box just read stands out from an idle box and from a box just written',
-            read !== picture.client(...cellAt(2)) && read !== written && read !== plain,
-            `read ${read}, idle ${picture.client(...cellAt(2))}, written ${written}`);
-        const l = await legibility(page, picture, 'm1', cellAt(1));
-        check(`  the box just read: its text against its background at least 4.5:1 ` +
-            `(${l.ratio.toFixed(1)}:1, ${l.text} on ${l.background})`, l.ratio >= 4.5);
-        writeFileSync(join(workDir, `forced-${browserName}-${theme.replace(/\W/g, '')}-read.png`),
-            await page.screenshot());
         await page.close();
+        const rings = await focusRings(pageUrl, { media, on: forcedBrowser });
+        check(`  the screen, a button and the window show a ring where the focus is (${describeRings(rings)})`,
+            ringFaults(rings).length === 0, ringFaults(rings).join('; '));
+        if (browserName === 'firefox') {
+            for (const [how, edits] of olderFirefox) {
+                const older = await open(forcedBrowser, editedCopy(pagePath, join(workDir, 'older.html'), edits),
+                    { viewport: { width: 1000, height: 700 } });
+                const failed = (await forcedStates(older)).filter(([, ok]) => !ok);
+                check(`  the page ${how}: its line and boxes still stand out and read`, failed.length === 0,
+                    failed.map(([name, , detail]) => `${name}: ${detail}`).join('; '));
+                await older.close();
+            }
+            const bare = await open(forcedBrowser, editedCopy(pagePath, join(workDir, 'no-fallback.html'),
+                withoutFallback), { viewport: { width: 1000, height: 700 } });
+            check('  and without the fallback they do not', (await forcedStates(bare)).some(([, ok]) => !ok));
+            await bare.close();
+        }
         if (forcedBrowser !== browser) {
             await forcedBrowser.close();
         }
@@ -419,6 +704,7 @@ try {
         const s = await shown(page);
         check('  and the window stands ready', !s.message && s.window && s.ready === 'true',
             JSON.stringify({ ...s, text: undefined }));
+        equal('  with no error in the browser\'s console', page.consoleErrors, []);
         await page.close();
     }
     if (browserName === 'chromium') {

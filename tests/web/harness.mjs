@@ -105,6 +105,167 @@ export function fits(p, width, height) {
         p.shown[0] === 0 && p.shown[1] === 0;
 }
 
+// Where each of the window's elements stands, read in the page: its box in the desktop window's
+// client area (from the window's own facts) and its box in the viewport now, in creation order.
+export const elementBoxesScript = () => {
+    const data = JSON.parse(document.getElementById('window-data').textContent);
+    const origin = new Map([[data.name, [0, 0]]]);
+    const boxes = [];
+    for (const e of data.elements) {
+        const [px, py] = origin.get(e.parent);
+        const x = px + e.x;
+        const y = py + e.y;
+        origin.set(e.name, [x, y]);
+        const r = document.getElementById(e.name).getBoundingClientRect();
+        boxes.push({ name: e.name, client: [x, y, e.width, e.height], shown: [r.x, r.y, r.width, r.height] });
+    }
+    const r = document.getElementById(data.name).getBoundingClientRect();
+    return { form: [r.x, r.y, r.width, r.height], boxes };
+};
+// A point of the desktop window's client area where the page shows it, in CSS px of the
+// viewport, however the window is scaled or arranged: within the innermost element that holds
+// the point (the one created last where two overlap), scaled as that element is.
+export function clientToViewport({ form, boxes }) {
+    return (px, py) => {
+        // Children come after their parents, and of two overlapping lines the later paints over.
+        const inside = boxes.filter(({ client: [x, y, w, h] }) => px >= x && px < x + w && py >= y && py < y + h);
+        if (inside.length === 0) {
+            const scale = form[2] / clientWidth;
+            return [form[0] + px * scale, form[1] + py * scale];
+        }
+        const { client: [x, y, w], shown: [sx, sy, sw] } = inside[inside.length - 1];
+        const scale = sw / w;
+        return [sx + (px - x) * scale, sy + (py - y) * scale];
+    };
+}
+
+// The window as a phone held upright shows it, read in the page: the viewport and what
+// scrolls, every text's height on screen (its font size times its scale), every button's box
+// and whether its caption is cut, and the boxes of the parts that must be in view.
+export const phoneScript = () => {
+    const root = document.documentElement;
+    const onScreen = (e) => e.getBoundingClientRect().height / e.offsetHeight;
+    const texts = [];
+    for (const e of document.querySelectorAll('#TForm1 .label, #TForm1 .screen, #TForm1 .button span')) {
+        const size = parseFloat(getComputedStyle(e).fontSize) * onScreen(e.closest('.element'));
+        texts.push({ id: e.id || e.parentElement.id, size: Math.round(size * 100) / 100,
+            listing: e.getAttribute('role') === 'listitem' });
+    }
+    const buttons = [...document.querySelectorAll('#TForm1 .button')].map((b) => {
+        const r = b.getBoundingClientRect();
+        const range = document.createRange();
+        range.selectNodeContents(b);
+        const content = range.getBoundingClientRect();
+        return { id: b.id, width: r.width, height: r.height,
+            cut: content.left < r.left - 0.5 || content.right > r.right + 0.5 };
+    });
+    const parts = {};
+    for (const id of ['Panel1', 'Panel3', 'Panel4', 'Panel7', 'Memo1', 'Panel6']) {
+        const r = document.getElementById(id).getBoundingClientRect();
+        parts[id] = [r.left, r.top, r.right, r.bottom];
+    }
+    return { viewport: [root.clientWidth, root.clientHeight],
+        scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight],
+        zoom: window.visualViewport?.scale ?? 1, texts, buttons, parts };
+};
+// What a phone upright must show: at 390 x 844 and larger every part in view without scrolling,
+// the listing's text at least 13 px high and every other text at least 11, every button at least
+// 44 px high with its caption whole; narrower or lower only the sizes, and no sideways scroll.
+export function phoneFaults(p, width, height) {
+    const faults = [];
+    if (p.viewport[0] !== width || p.viewport[1] !== height || p.zoom !== 1) {
+        faults.push(`viewport ${p.viewport} at zoom ${p.zoom}`);
+    }
+    for (const t of p.texts) {
+        if (t.size < (t.listing ? 13 : 11) - 0.01) {
+            faults.push(`${t.id}: text ${t.size} px`);
+        }
+    }
+    for (const b of p.buttons) {
+        if (b.height < 44 || b.cut) {
+            faults.push(`${b.id}: ${b.width.toFixed(1)} x ${b.height.toFixed(1)}${b.cut ? ', caption cut' : ''}`);
+        }
+    }
+    if (p.scroll[0] > width) {
+        faults.push(`scrolls sideways to ${p.scroll[0]}`);
+    }
+    if (width >= 390 && height >= 844) {
+        if (p.scroll[1] > height) {
+            faults.push(`scrolls down to ${p.scroll[1]}`);
+        }
+        for (const [id, [left, top, right, bottom]] of Object.entries(p.parts)) {
+            if (left < -0.5 || top < -0.5 || right > width + 0.5 || bottom > height + 0.5) {
+                faults.push(`${id} out of view: ${[left, top, right, bottom].map(Math.round)}`);
+            }
+        }
+    }
+    return faults;
+}
+// Whether the viewport is one of a phone held upright, which the page arranges for the phone.
+export const upright = (width, height) => width < height && width < 600;
+
+// --- Contrast, as WCAG defines it ------------------------------------------------------------------
+export const luminance = ([r, g, b]) => {
+    const lin = (c) => {
+        const s = c / 255;
+        return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+};
+export const contrast = (a, b) => {
+    const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+    return (hi + 0.05) / (lo + 0.05);
+};
+// The ring that focus draws at an element's box, from two pictures of the viewport ({ ratio,
+// size, rgb }: device px per CSS px, its size and RGB bytes), the element without the focus and
+// with it: on each edge, across its middle, the run of device pixels that changed, its thickness
+// in CSS px, and its colour's contrast against the pixels on both sides.
+export function ringAt(plain, focused, [left, top, right, bottom]) {
+    const ratio = plain.ratio;
+    const [width, height] = plain.size;
+    const pixel = (picture, x, y) => {
+        const i = (y * width + x) * 3;
+        return [picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]];
+    };
+    const edge = (points) => {
+        const inside = points.filter(([x, y]) => x >= 0 && y >= 0 && x < width && y < height);
+        const changed = inside.map(([x, y]) => pixel(plain, x, y).join() !== pixel(focused, x, y).join());
+        let best = [0, -1];
+        for (let i = 0; i < changed.length;) {
+            let j = i;
+            while (j < changed.length && changed[j]) {
+                j += 1;
+            }
+            if (j - i > best[1] - best[0] + 1) {
+                best = [i, j - 1];
+            }
+            i = j + 1;
+        }
+        if (best[1] < best[0]) {
+            return { thickness: 0, contrast: 1 };
+        }
+        const colour = pixel(focused, ...inside[Math.floor((best[0] + best[1]) / 2)]);
+        const sides = [best[0] - 1, best[1] + 1].filter((i) => i >= 0 && i < inside.length)
+            .map((i) => pixel(focused, ...inside[i]));
+        return { thickness: (best[1] - best[0] + 1) / ratio,
+            contrast: Math.min(...sides.map((side) => contrast(colour, side))) };
+    };
+    const span = (from, to) => {
+        const out = [];
+        for (let i = Math.floor(from * ratio); i <= Math.ceil(to * ratio); i += 1) {
+            out.push(i);
+        }
+        return out;
+    };
+    const [mx, my] = [Math.floor((left + right) / 2 * ratio), Math.floor((top + bottom) / 2 * ratio)];
+    return {
+        left: edge(span(left - 6, left + 8).map((x) => [x, my])),
+        top: edge(span(top - 6, top + 8).map((y) => [mx, y])),
+        right: edge(span(right - 8, right + 6).map((x) => [x, my])),
+        bottom: edge(span(bottom - 8, bottom + 6).map((y) => [mx, y])),
+    };
+}
+
 // The engine's state as the page shows it, read in the page.
 export const stateScript = () => ({
     step: window.arraydemo.nextStep(),

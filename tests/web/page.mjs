@@ -315,12 +315,10 @@ try {
         return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
             scrollWidth: s.scrollWidth, scrollHeight: s.scrollHeight };
     });
-    const scale = Math.min(600 / clientWidth, 400 / clientHeight);
-    check('a 600 x 400 viewport shows the whole window, scaled uniformly', fitted.left >= 0 &&
-        fitted.top >= 0 && fitted.right <= 600.5 && fitted.bottom <= 400.5 &&
-        Math.abs(fitted.width - clientWidth * scale) < 1, JSON.stringify(fitted));
-    check('  and nothing scrolls', fitted.scrollWidth <= 600 && fitted.scrollHeight <= 400,
-        JSON.stringify(fitted));
+    check('a 600 x 400 viewport shows the window at its own size from its top left corner',
+        fitted.left === 0 && fitted.top === 0 && fitted.width === clientWidth, JSON.stringify(fitted));
+    check('  and scrolls to the rest of it', fitted.scrollWidth === clientWidth &&
+        fitted.scrollHeight === clientHeight, JSON.stringify(fitted));
     await page.screenshot({ path: join(outputDir, `small-${browserName}.png`) });
     await page.setViewport({ width: 900, height: 640, deviceScaleFactor: 2 });
     await sleep(300);
@@ -343,7 +341,7 @@ try {
         .map((e) => `${e.getAttribute('aria-label')}: ${e.getAttribute('aria-current')}`));
     equal('the current line is marked', current, ['строка 6: step']);
     const reading = await page.evaluate(() => ({
-        lines: [...document.querySelectorAll('#TForm1 li')].map((e) => e.id),
+        lines: [...document.querySelectorAll('#TForm1 [role="listitem"]')].map((e) => e.id),
         posinset: document.getElementById('code3').getAttribute('aria-posinset'),
         // Where two lines overlap, the one the desktop made later paints over: line 2 over
         // line 3's top row, line 15 over line 16's.

@@ -10,7 +10,7 @@ const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 // WebDriver's codes of the keys the page uses.
 export const Keys = {
     F5: '\uE035', F6: '\uE036', F7: '\uE037', F8: '\uE038',
-    Control: '\uE009', Shift: '\uE008', Alt: '\uE00A', Meta: '\uE03D', Enter: '\uE007',
+    Control: '\uE009', Shift: '\uE008', Alt: '\uE00A', Meta: '\uE03D', Enter: '\uE007', Tab: '\uE004',
 };
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));

@@ -10,10 +10,10 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { cellAt, check, checkAgainstDesktop, checkCopyCases, clientPixels, clientWidth, clipboard,
-    copiedOf, equal as equalJson, finish, fits, highlighted, leakScript, litLines, note,
-    placementScript, selectionCases, servePage, setClipboard, sleep, stateScript, title,
-    yellow } from './harness.mjs';
+import { cellAt, check, checkAgainstDesktop, checkCopyCases, clientPixels, clientToViewport, clipboard,
+    copiedOf, elementBoxesScript, equal as equalJson, finish, fits, highlighted, leakScript, litLines, note,
+    phoneFaults, phoneScript, placementScript, ringAt, selectionCases, servePage, setClipboard, sleep,
+    stateScript, title, upright, yellow } from './harness.mjs';
 import { Keys, newSession, startDriver, waitFor } from './webdriver.mjs';
 
 const [pagePath, boxesPath, desktopRgbPath, listingPath] = process.argv.slice(2);
@@ -43,28 +43,37 @@ async function keys(...chord) {
     await session.keys(...chord);
     await sleep(100);
 }
-// The form's pixels, addressed in its own client coordinates wherever and however scaled it
-// stands: the viewport's screenshot read at the form's place, after two frames, since a
-// screenshot can show the frame before the last key's.
-async function shot() {
+// The viewport's pixels after two frames, since a screenshot can show the frame before the last
+// key's: device px per CSS px, the size and the RGB bytes.
+async function picture() {
     await session.evaluate(() => new Promise((done) =>
         requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
-    const [left, top, formWidth, viewportWidth] = await session.evaluate(() => {
-        const r = document.getElementById('TForm1').getBoundingClientRect();
-        return [r.x, r.y, r.width, window.innerWidth];
-    });
+    const viewportWidth = await session.evaluate(() => window.innerWidth);
     const png = await session.screenshot();
-    const width = png.readUInt32BE(16);
-    const ratio = width / viewportWidth;
-    const scale = formWidth / clientWidth;
+    const size = [png.readUInt32BE(16), png.readUInt32BE(20)];
     const rgb = execFileSync('convert', ['png:-', '-depth', '8', 'rgb:-'],
         { input: png, maxBuffer: 1 << 24 });
+    return { ratio: size[0] / viewportWidth, size, rgb };
+}
+// The form's pixels, addressed in its own client coordinates wherever and however it stands.
+async function shot() {
+    const { ratio, size: [width], rgb } = await picture();
+    const where = clientToViewport(await session.evaluate(elementBoxesScript));
     return (px, py) => {
-        const x = Math.floor((left + (px + 0.5) * scale) * ratio);
-        const y = Math.floor((top + (py + 0.5) * scale) * ratio);
-        const at = (y * width + x) * 3;
+        const [cx, cy] = where(px + 0.5, py + 0.5);
+        const at = (Math.floor(cy * ratio) * width + Math.floor(cx * ratio)) * 3;
         return `${rgb[at]},${rgb[at + 1]},${rgb[at + 2]}`;
     };
+}
+// The ring at an element where it has the focus, against the same pixels without it.
+async function ringOf(id, focused) {
+    await session.evaluate(() => document.activeElement.blur());
+    const plain = await picture();
+    const box = await session.evaluate((which) => {
+        const r = document.getElementById(which).getBoundingClientRect();
+        return [r.left, r.top, r.right, r.bottom];
+    }, id);
+    return ringAt(plain, focused, box);
 }
 // Taps a button with a touch pointer, as a finger on a tablet does.
 async function tap(name) {
@@ -80,6 +89,32 @@ try {
     session = await newSession(driver);
     note(`${session.capabilities.browserName} ${session.capabilities.browserVersion}`);
     await session.setWindowRect({ x: 0, y: 0, width: 1100, height: 800 });
+
+    // --- Focus you can see -------------------------------------------------------------------------
+    // The screen at start, a button after Tab, the window after a run that ended with the focus
+    // on Next: a ring 2 px thick or more, at 3:1 or more against both its sides.
+    await open(fileUrl);
+    const rings = {};
+    rings.Memo1 = await ringOf('Memo1', await picture());
+    await session.evaluate(() => document.getElementById('Memo1').focus());
+    await keys(Keys.Tab);
+    const onButton = await session.evaluate(() => document.activeElement.id);
+    rings[onButton] = await ringOf(onButton, await picture());
+    await session.evaluate(() => document.getElementById('Memo1').focus());
+    await keys(Keys.F5);
+    await keys(Keys.Tab);
+    const onNext = await session.evaluate(() => document.activeElement.id);
+    for (let i = 1; i < litLines.length; i += 1) {
+        await keys(Keys.F8);
+    }
+    const ended = await session.evaluate(() => [document.activeElement.id, window.arraydemo.nextStep()]);
+    rings.TForm1 = await ringOf('TForm1', await picture());
+    const thin = Object.entries(rings).flatMap(([id, edges]) => Object.entries(edges)
+        .filter(([, r]) => r.thickness < 2 || r.contrast < 3)
+        .map(([edge, r]) => `${id} ${edge}: ${r.thickness} px, ${r.contrast.toFixed(2)}:1`));
+    check('focus: the screen at start, a button and the window after a run each show a ring',
+        onButton === 'bbStart' && onNext === 'bbNext' && ended.join() === 'TForm1,0' && thin.length === 0,
+        `${onButton}, ${onNext}, ${ended}; ${thin.join('; ')}`);
 
     // --- Opened from disk -----------------------------------------------------------------------
     await open(fileUrl);
@@ -219,9 +254,14 @@ try {
     await session.setWindowRect({ x: 0, y: 0, width: 420, height: 760 });
     await sleep(500);
     const narrow = await session.evaluate(placementScript);
-    check(`a narrow window (${narrow.viewport.join(' x ')}): the whole window in view, centred, ` +
-        'scaled to fit', narrow.viewport[0] < 0.6 * clientWidth && fits(narrow, ...narrow.viewport),
-    JSON.stringify(narrow));
+    if (upright(...narrow.viewport)) {
+        const faults = phoneFaults(await session.evaluate(phoneScript), ...narrow.viewport);
+        check(`a narrow window (${narrow.viewport.join(' x ')}): arranged as a phone's, texts and ` +
+            'buttons large enough', faults.length === 0, faults.join('; '));
+    } else {
+        check(`a narrow window (${narrow.viewport.join(' x ')}): the whole window in view, centred, ` +
+            'scaled to fit', fits(narrow, ...narrow.viewport), JSON.stringify(narrow));
+    }
     const lit = [];
     for (let i = 0; i < litLines.length && lit[i - 1] === litLines[i - 1]; i += 1) {
         await tap(i === 0 ? 'bbStart' : 'bbNext');

@@ -3,6 +3,7 @@
 
 import { reportOpen, showReport } from './errorreport.js';
 import { installKeys } from './keys.js';
+import { installLayout } from './layout.js';
 import { buildWindow, makeViews } from './views.js';
 
 const root = document.documentElement;
@@ -12,21 +13,7 @@ async function start() {
     const host = document.getElementById('desktop');
     const ui = buildWindow(data, host);
 
-    // The window in the centre of the viewport, scaled down uniformly where the viewport is
-    // smaller than the window, never up, never clipped or scrolled. The viewport is the layout
-    // viewport, the device's width on a phone: a phone's browser widens innerWidth to the
-    // content, the window before it is scaled, and a pinch zoom narrows it.
-    const fit = () => {
-        const { clientWidth: width, clientHeight: height } = root;
-        const scale = Math.min(1, width / data.width, height / data.height);
-        const left = Math.max(0, Math.floor((width - data.width * scale) / 2));
-        const top = Math.max(0, Math.floor((height - data.height * scale) / 2));
-        ui.form.style.left = `${left}px`;
-        ui.form.style.top = `${top}px`;
-        ui.form.style.transform = scale < 1 ? `scale(${scale})` : '';
-    };
-    fit();
-    window.addEventListener('resize', fit);
+    installLayout(data, ui);
 
     const narration = document.getElementById('narration');
     const wasm = document.getElementById('engine-wasm').textContent;

@@ -8,6 +8,9 @@ const kColourRoles = ['yellow', 'white', 'lightOrange', 'idle'];
 const kYellow = 0;
 const kLightOrange = 2;
 
+// A line of the listing, an item of its list.
+const line = (element) => element.getAttribute('role') === 'listitem';
+
 function place(element, facts) {
     element.style.left = `${facts.x}px`;
     element.style.top = `${facts.y}px`;
@@ -119,10 +122,16 @@ export function buildWindow(data, host) {
         } else if (e.kind === 'label') {
             // The display elements carry meaning: the listing's lines are items of a list, the
             // boxes the outputs of the program's variables, which the narration speaks for.
-            const tag = e.accessibleName === undefined ? 'div' : e.name.startsWith('code') ? 'li' : 'output';
+            const listed = e.accessibleName !== undefined && e.name.startsWith('code');
+            const tag = e.accessibleName === undefined || listed ? 'div' : 'output';
             element = label(e, document.createElement(tag));
-            if (tag === 'output') {
+            if (listed) {
+                element.setAttribute('role', 'listitem');
+            } else if (tag === 'output') {
                 element.setAttribute('aria-live', 'off');
+            } else {
+                // The captions that name the boxes and the array's indices.
+                element.classList.add('caption');
             }
         } else if (e.kind === 'screen') {
             element = screen(e);
@@ -149,7 +158,7 @@ export function buildWindow(data, host) {
         } else {
             byName.get(e.parent).append(element);
         }
-        if (element.tagName === 'LI') {
+        if (line(element)) {
             listing = byName.get(e.parent);
             listing.setAttribute('role', 'list');
         }
@@ -157,7 +166,7 @@ export function buildWindow(data, host) {
     // The lines in the order of their numbers, as a screen reader reads a list.
     if (listing !== null) {
         const number = (li) => Number(li.id.replace(/^code/, ''));
-        const lines = [...listing.children].filter((c) => c.tagName === 'LI')
+        const lines = [...listing.children].filter(line)
             .sort((a, b) => number(a) - number(b));
         listing.append(...lines);
     }
@@ -181,18 +190,18 @@ export function makeViews(data, ui, engine, { report, fatal, say }) {
     const describe = (name) => {
         const element = ui.byName.get(name);
         const role = shown.get(name);
-        const line = element.tagName === 'LI';
+        const isLine = line(element);
         let state = '';
-        if (line) {
+        if (isLine) {
             state = role === kYellow ? spoken.currentStatement : '';
         } else if (role === kYellow) {
             state = spoken.justWritten;
         } else if (role === kLightOrange) {
             state = spoken.justRead;
         }
-        const text = line ? element.textContent.trim() : element.textContent;
+        const text = isLine ? element.textContent.trim() : element.textContent;
         element.setAttribute('aria-description', state === '' ? text : `${text}, ${state}`);
-        if (line) {
+        if (isLine) {
             if (role === kYellow) {
                 element.setAttribute('aria-current', 'step');
             } else {
