@@ -187,6 +187,28 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), r.memo());
     }
 
+    // The screen shows where the focus is, as a focused text field does: its frame, on all four
+    // edges, in the highlight colour while it has the focus, and in no such colour otherwise.
+    void screenFrameShowsTheFocus() {
+        FormRig r;
+        QPlainTextEdit* memo = r.memo();
+        const QColor highlight = memo->palette().color(QPalette::Active, QPalette::Highlight);
+        const auto edges = [memo] {
+            const QImage image = memo->grab().toImage();
+            const int w = image.width();
+            const int h = image.height();
+            return QList<QColor>{image.pixelColor(0, h / 2), image.pixelColor(w / 2, 0),
+                                 image.pixelColor(w - 1, h / 2), image.pixelColor(w / 2, h - 1)};
+        };
+        QVERIFY(memo->hasFocus());
+        QCOMPARE(edges(), QList<QColor>(4, highlight));
+        r.key(Qt::Key_Tab);
+        QVERIFY(!memo->hasFocus());
+        for (const QColor& edge : edges()) {
+            QVERIFY2(edge != highlight, qPrintable(edge.name()));
+        }
+    }
+
     void tabOrder_data() {
         QTest::addColumn<bool>("running");
         QTest::addColumn<QStringList>("cycle");
