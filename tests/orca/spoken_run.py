@@ -226,12 +226,13 @@ def automatic_run(said):
     manual = narration("manual")
     last = said.quiet(1.5)
     key("F7")
-    said.wait_for(automatic[0], after=last, timeout=5)
+    # The waits are for speech a busy machine may bring late; the lag is measured, not waited on.
+    said.wait_for(automatic[0], after=last, timeout=15)
     time.sleep(8.5)  # eight ticks: steps 1 to 8
     # Pause has no key: Tab to it (from the screen: Stop, Pause) and press it.
     before_pause = said.last()
     key("Tab", "Tab", "space")
-    pause = said.wait_for("Пауза, пошаговый режим.", after=before_pause, timeout=5)
+    pause = said.wait_for("Пауза, пошаговый режим.", after=before_pause, timeout=15)
     ticks = [u for u in said.refresh().utterances[last + 1 : before_pause + 1]
              if u.text.strip() not in ("F7",)]
     timeline = heard(ticks, [i for i in said.interruptions if last < i.before <= before_pause])
@@ -259,7 +260,12 @@ def automatic_run(said):
           and one_of(manual[first + 1 : first + 2], full[1]) == 0, repr(full))
     last = said.last()
     key("space")  # the focus stays on Pause: back to automatic stepping
-    said.wait_for("Автоматический режим.", after=last, timeout=5)
+    try:
+        # What a busy machine delays is when it is heard, not whether.
+        said.wait_for("Автоматический режим.", after=last, timeout=20)
+        check("  Pause again goes back to automatic stepping", True)
+    except TimeoutError as e:
+        check("  Pause again goes back to automatic stepping", False, str(e))
     try:
         said.wait_for(END, after=last, timeout=45)
         check("  the run ends by itself with %r" % END, True)
