@@ -52,6 +52,8 @@ if [ "${1:-}" = web ]; then
         chromium firefox-esr webkit2gtk-driver
         # make run-web opens the page in the default browser
         xdg-utils
+        # the Nu HTML Checker (npm vnu-jar) runs on Java
+        default-jre-headless
     )
     # The machine's own node and npm serve where there are; Debian's otherwise.
     command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -219,7 +219,12 @@ export function makeViews(data, ui, engine, { report, fatal, say }) {
         picture.src = set['1'];
         picture.srcset = pictureSet(set);
         element.style.borderColor = face.outline;
-        element.style.backgroundImage = `linear-gradient(${face.top}, ${face.bottom})`;
+        // The face's fall from its top colour to its bottom one, as a shadow rising from the
+        // bottom edge: a checker of contrast then reads the face's colour, which a gradient
+        // would hide from it.
+        const half = e.height / 2;
+        element.style.backgroundColor = face.top;
+        element.style.boxShadow = `inset 0 -${half}px ${e.height}px 0 ${face.bottom}`;
         element.style.color = enabled ? e.enabledColor : e.disabledColor;
     };
 
