@@ -22,7 +22,8 @@ SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h
 # script's folder).
 SCRIPTS = $(shell git ls-files --cached --others --exclude-standard '*.sh') .ci/run \
 	app/portable/arraydemo
-NPM_CI = cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+# No package runs a script of its own at install (the Nu checker's would fetch a Java).
+NPM_CI = cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts
 
 .PHONY: deps deps-windows deps-web configure window build run test test-quick test-sanitize \
 	test-desktop test-debian13 test-debian13-package spoken-releases \
