@@ -409,8 +409,8 @@ try {
     const zoomed = await zoomFaults(pageUrl);
     check('zoom 100, 200 and 400 %: the window at least that many times its size, every part ' +
         'of it scrolled to', zoomed.length === 0, zoomed.join('; '));
-    const oldFit = editedCopy(pagePath, join(workDir, 'old-fitting.html'), [['fitWhole(width, height, 1);',
-        'fitWhole(width, height, Math.min(1, width / data.width, height / data.height));']]);
+    const oldFit = editedCopy(pagePath, join(workDir, 'old-fitting.html'), [['height / data.height) : 1;',
+        'height / data.height) : Math.min(1, width / data.width, height / data.height);']]);
     check('  where the window is shrunk to fit instead, the same checks fail',
         (await zoomFaults(oldFit)).length > 0);
 

@@ -125,19 +125,27 @@ export function installLayout(data, ui) {
         });
     };
 
+    // Whether the elements stand elsewhere than the desktop has them.
+    let arranged = false;
     const fit = () => {
         for (let pass = 0; pass < 2; pass += 1) {
             const { clientWidth: width, clientHeight: height } = root;
-            natural();
             if (width < height && width < kTabletWidth) {
+                natural();
                 column(width, height);
-            } else if (touch.matches) {
-                fitWhole(width, height, Math.min(1, width / data.width, height / data.height));
+                arranged = true;
+                // A scroll bar that came or went changes the viewport's width once more.
+                if (root.clientWidth === width && root.clientHeight === height) {
+                    break;
+                }
             } else {
-                fitWhole(width, height, 1);
-            }
-            // A scroll bar that came or went changes the viewport once more.
-            if (root.clientWidth === width && root.clientHeight === height) {
+                if (arranged) {
+                    natural();
+                    arranged = false;
+                }
+                // A scroll bar moves nothing here: the window then stands at the left or top.
+                const scale = touch.matches ? Math.min(1, width / data.width, height / data.height) : 1;
+                fitWhole(width, height, scale);
                 break;
             }
         }
