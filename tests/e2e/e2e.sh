@@ -205,12 +205,17 @@ click "$(button_at 346 81)"
 # Step 2 comes a second later; Pause right after it leaves most of a second before the next tick.
 check "Pause switches to automatic stepping" await_line 8
 click "$(button_at 346 81)"
+# Where the click lands after the next tick on a busy machine, the run stands at step 3 (line 7)
+# instead: whichever line it shows, it stays there with no tick, and Next takes the next step.
+shot
+paused=$(highlighted)
 sleep 1.6
 shot
-check "Pause again stops the ticks" equal "$(highlighted)" 8
+check "Pause again stops the ticks (line $paused)" equal "$(highlighted)" "$paused"
+check "  at step 2 or 3" test "$paused" = 8 -o "$paused" = 7
 key F8
 shot
-check "and Next steps by hand again" equal "$(highlighted)" 7
+check "and Next steps by hand again" equal "$(highlighted)" "$([ "$paused" = 8 ] && echo 7 || echo 8)"
 key F6
 shot
 check "F6 stops" equal "$(highlighted)" 0
