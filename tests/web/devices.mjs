@@ -298,7 +298,8 @@ try {
                 equal('  and ends it', end, { step: 0, screen: 'Программа закончена...' });
                 // Turned the other way up, the window fits again.
                 await page.setViewport({ ...viewport, width: height, height: width });
-                await sleep(300);
+                // The resize event comes before the next frames.
+                await settle(page);
                 await checkPlaced('  turned, it', page, height, width);
                 await page.close();
             }
@@ -356,7 +357,8 @@ try {
         check('  with the statement\'s line and the boxes it marks in view at every step',
             hidden.length === 0, hidden.join('; '));
         await page.setViewport({ width: 640, height: 360 });
-        await sleep(300);
+        // The resize event comes before the next frames.
+        await settle(page);
         checkNatural('  made wide, the window at its own size, scrolling', await placement(page), 640, 360);
         await page.close();
     }
@@ -372,7 +374,8 @@ try {
         for (const zoom of [1, 2, 4]) {
             await page.setViewport({ width: Math.round(1366 / zoom), height: Math.round(657 / zoom),
                 deviceScaleFactor: zoom });
-            await sleep(300);
+            // The resize event comes before the next frames.
+            await settle(page);
             const z = await page.evaluate(() => {
                 const ratio = window.devicePixelRatio;
                 const size = () => {
