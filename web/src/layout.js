@@ -39,9 +39,10 @@ export function installLayout(data, ui) {
     const el = (name) => ui.byName.get(name);
     const facts = (name) => ui.facts.get(name);
     const buttons = [...ui.facts.values()].filter((e) => e.kind === 'button').map((e) => e.name);
-    // The largest text of each part, which sets how far it may shrink.
-    const smallest = (parent) => Math.min(...[...ui.facts.values()]
-        .filter((e) => e.parent === parent && e.font !== undefined && e.kind !== 'panel')
+    // The smallest text inside a part, which sets how far the part may shrink.
+    const within = (e, part) => e.parent === part || (e.parent !== data.name && within(facts(e.parent), part));
+    const smallest = (part) => Math.min(...[...ui.facts.values()]
+        .filter((e) => e.kind !== 'panel' && e.font !== undefined && within(e, part))
         .map((e) => e.font.pixelSize));
     const touch = matchMedia('(pointer: coarse)');
 
