@@ -10,7 +10,7 @@ import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { check, finish, launchBrowser, litLines, note, sleep } from './harness.mjs';
+import { check, editedCopy, finish, launchBrowser, litLines, note, sleep } from './harness.mjs';
 
 const [browserName, pagePath, workDir] = process.argv.slice(2);
 const require = createRequire(new URL('../../web/package.json', import.meta.url));
@@ -23,13 +23,6 @@ const axeVersion = require('axe-core/package.json').version;
 // in forced colours too, so the same holds there. Nothing else is accepted.
 const captions = ['Label1', 'Label2', 'Label3', 'Label4', 'Label5', 'Label6', 'Label7', 'Label8', 'Label10'];
 const accepted = (rule, target) => rule === 'color-contrast' && captions.includes(target.replace(/^#/, ''));
-
-// The page as a browser without 'wasm-unsafe-eval' reads it: the message in the window's place.
-function messageCopy() {
-    const path = join(workDir, 'message.html');
-    writeFileSync(path, readFileSync(pagePath, 'utf8').replace(/ 'wasm-unsafe-eval'/g, ''));
-    return pathToFileURL(path).href;
-}
 
 const pageUrl = pathToFileURL(resolve(pagePath)).href;
 const forced = [{ name: 'forced-colors', value: 'active' }];
@@ -62,7 +55,9 @@ const states = [
             await page.keyboard.press(k);
         }
     }],
-    ['where the browser cannot run it (the message)', { url: messageCopy(), ready: false }, async () => {
+    // The page as a browser without 'wasm-unsafe-eval' reads it: the message in the window's place.
+    ['where the browser cannot run it (the message)', { url: editedCopy(pagePath, join(workDir, 'message.html'),
+        [[" 'wasm-unsafe-eval'", '']]), ready: false }, async () => {
         await sleep(300);
     }],
     ['with a refused clipboard (the error box)', {

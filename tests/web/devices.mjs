@@ -5,12 +5,11 @@
 // Usage: node devices.mjs chromium|firefox PAGE SITE_PAGE WORK_DIR
 
 import { execFileSync } from 'node:child_process';
-import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { cellAt, check, clientToViewport, clientWidth, contrast, elementBoxesScript, equal, finish, fits,
+import { cellAt, check, clientToViewport, clientWidth, contrast, editedCopy, elementBoxesScript, equal, finish, fits,
     highlighted, launchBrowser, litLines, note, phoneFaults, phoneScript, placementScript, ringAt, sleep, tops,
     upright } from './harness.mjs';
 
@@ -80,29 +79,6 @@ async function shot(page) {
         client = (px, py) => css(...where(px + 0.5, py + 0.5));
     }
     return { at, css, client, ratio, size, rgb };
-}
-
-// A copy of the page with the edits given, [from, to] each, made to its text; the policy's hash
-// of every inline script and style that an edit changed follows it. The copy's file: URL.
-function editedCopy(file, path, edits) {
-    const blocks = (text) => [...text.matchAll(/<(style|script)\b[^>]*>([\s\S]*?)<\/\1>/g)].map((m) => m[2]);
-    const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
-    const original = readFileSync(file, 'utf8');
-    let text = original;
-    for (const [from, to] of edits) {
-        if (!text.includes(from)) {
-            throw new Error(`${path}: the page has no ${from}`);
-        }
-        text = text.split(from).join(to);
-    }
-    const before = blocks(original);
-    blocks(text).forEach((block, i) => {
-        if (block !== before[i]) {
-            text = text.replace(hash(before[i]), hash(block));
-        }
-    });
-    writeFileSync(path, text);
-    return pathToFileURL(path).href;
 }
 
 // An element's background (the pixel at its probe point) and its text's colour (the pixel inside
@@ -637,26 +613,16 @@ try {
     });
     const names = ['Chrome', 'Edge', 'Яндекс Браузер', '97', 'Firefox 102', 'Firefox 115 ESR',
         'Chrome 109', 'Windows 7 и 8.1', 'Safari 16', 'iPadOS 16', 'Windows', 'Linux'];
-    const copyOf = (file, name, change) => {
-        const path = join(workDir, name);
-        const text = readFileSync(file, 'utf8');
-        const changed = change(text);
-        if (changed === text) {
-            throw new Error(`${name}: the page has nothing to change`);
-        }
-        writeFileSync(path, changed);
-        return pathToFileURL(path).href;
-    };
-    const noModules = (text) => text.replace('<script type="module">', '<script type="text/x-unknown">');
+    const noModules = ['<script type="module">', '<script type="text/x-unknown">'];
     for (const [which, file] of pages) {
         const cases = [
             ['the policy refuses WebAssembly, as browsers that do not know \'wasm-unsafe-eval\' do',
-                copyOf(file, 'no-wasm-policy.html', (t) => t.replace(/ 'wasm-unsafe-eval'/g, '')), undefined],
+                editedCopy(file, join(workDir, 'no-wasm-policy.html'), [[" 'wasm-unsafe-eval'", '']]), undefined],
             ['there is no WebAssembly', pathToFileURL(file).href, () => { delete window.WebAssembly; }],
-            ['module scripts are unknown', copyOf(file, 'no-modules.html', noModules), () => {
+            ['module scripts are unknown', editedCopy(file, join(workDir, 'no-modules.html'), [noModules]), () => {
                 delete HTMLScriptElement.prototype.noModule;
             }],
-            ['the module script never runs', copyOf(file, 'module-not-run.html', noModules), undefined],
+            ['the module script never runs', editedCopy(file, join(workDir, 'module-not-run.html'), [noModules]), undefined],
             ['the start throws', pathToFileURL(file).href, () => {
                 WebAssembly.instantiate = () => {
                     throw new TypeError('no instantiation here');

@@ -2,9 +2,11 @@
 // and what the window is, from the program's own description.
 
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
+import { pathToFileURL } from 'node:url';
 
 // Debian's Chromium or Firefox in a normal window on the test's X display, through the
 // puppeteer-core of web/package-lock.json; prefs are Firefox's own settings for this run.
@@ -439,6 +441,29 @@ export async function checkCopyCases({ evaluate, pressCtrlC, copied, browser, sa
                 await evaluate(heldScript), before);
         }
     }
+}
+
+// A copy of the page with the edits given, [from, to] each, made to its text; the policy's hash
+// of every inline script and style that an edit changed follows it. The copy's file: URL.
+export function editedCopy(file, path, edits) {
+    const blocks = (text) => [...text.matchAll(/<(style|script)\b[^>]*>([\s\S]*?)<\/\1>/g)].map((m) => m[2]);
+    const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+    const original = readFileSync(file, 'utf8');
+    let text = original;
+    for (const [from, to] of edits) {
+        if (!text.includes(from)) {
+            throw new Error(`${path}: the page has no ${from}`);
+        }
+        text = text.split(from).join(to);
+    }
+    const before = blocks(original);
+    blocks(text).forEach((block, i) => {
+        if (block !== before[i]) {
+            text = text.replace(hash(before[i]), hash(block));
+        }
+    });
+    writeFileSync(path, text);
+    return pathToFileURL(path).href;
 }
 
 // --- A static server on 127.0.0.1 that logs every request it gets ------------------------------------

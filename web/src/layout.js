@@ -44,6 +44,9 @@ export function installLayout(data, ui) {
     const smallest = (part) => Math.min(...[...ui.facts.values()]
         .filter((e) => e.kind !== 'panel' && e.font !== undefined && within(e, part))
         .map((e) => e.font.pixelSize));
+    // How far the listing and the variables' panel may shrink.
+    const listingFloor = kListingText / smallest('Panel1');
+    const variablesFloor = kText / smallest('Panel2');
     const touch = matchMedia('(pointer: coarse)');
 
     // Every element back where the desktop has it.
@@ -80,19 +83,18 @@ export function installLayout(data, ui) {
             return e.pictureSize + 4 + caption + 6;
         }));
         const groupGap = 8;
-        const rowWidth = (n) => 2 * 6 + n * need + (n - 1) * 2 + groupGap;
-        const sb = Math.max(kButtonHeight / facts(buttons[0]).height + 0.02,
-            Math.min(1.25, width / rowWidth(buttons.length)));
+        const n = buttons.length;
+        const rowWidth = 2 * 6 + n * need + (n - 1) * 2 + groupGap;
+        const sb = Math.max(kButtonHeight / facts(buttons[0]).height + 0.02, Math.min(1.25, width / rowWidth));
         const barHeight = bar.height * sb;
         // The variables' panel across the width, the array and then the screen right below it;
         // narrower where the listing would otherwise have to shrink past its smallest size, but
         // never so far that its captions do.
-        const listingLeast = listing.height * kListingText / smallest('Panel1');
-        const s2 = Math.max(kText / smallest('Panel2'), Math.min(width / variables.width,
-            (height - listingLeast - barHeight - 2 * kGap) / variablesHeight));
+        const s2 = Math.max(variablesFloor, Math.min(width / variables.width,
+            (height - listing.height * listingFloor - barHeight - 2 * kGap) / variablesHeight));
         // The listing takes what is left of the height, and leaves room beside it for x and sum.
         const besideWidth = x.width * s2 + 2 * kGap;
-        const sl = Math.max(kListingText / smallest('Panel1'), Math.min(
+        const sl = Math.max(listingFloor, Math.min(
             (height - variablesHeight * s2 - barHeight - 2 * kGap) / listing.height,
             (width - besideWidth) / listing.width));
         const listingHeight = listing.height * sl;
@@ -113,7 +115,7 @@ export function installLayout(data, ui) {
         // The bar at the bottom of the viewport, where the thumb is.
         const barWidth = width / sb;
         setBox(el('Panel6'), { left: 0, top: total - barHeight, width: barWidth, height: bar.height, scale: sb });
-        const share = (barWidth - rowWidth(buttons.length) + buttons.length * need) / buttons.length;
+        const share = (barWidth - rowWidth + n * need) / n;
         let left = 6;
         buttons.forEach((name, i) => {
             const e = facts(name);
