@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace display {
@@ -83,6 +84,16 @@ OpeningGuard::OpeningGuard() {
 OpeningGuard::~OpeningGuard() {
     qInstallMessageHandler(previous);
     replayHeld();
+}
+
+bool platformChosen(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        // Qt takes its options with one dash or two.
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+            return true;
+        }
+    }
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
 } // namespace display

@@ -14,8 +14,12 @@ namespace display {
 // window is centred ("xcb;wayland" there, so that a stale DISPLAY falls through to the
 // compositor); "wayland" where only a compositor is named; empty where the user has chosen and
 // where nothing is named. On Windows (display_win.cpp) the Windows platform unaware of
-// high-resolution desktops.
+// high-resolution desktops, where the user has chosen none.
 std::string defaultPlatform(int argc, char* argv[]);
+
+// Whether the user names the platform: -platform or --platform among the arguments, or
+// QT_QPA_PLATFORM set.
+bool platformChosen(int argc, char* argv[]);
 
 // Before the application object: false, with the line written, when no platform is named and
 // neither DISPLAY nor WAYLAND_DISPLAY is set, where the desktop platforms need one of them.

@@ -4,20 +4,8 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 
 namespace display {
-
-namespace {
-bool platformChosen(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0) {
-            return true;
-        }
-    }
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-}
-} // namespace
 
 std::string defaultPlatform(int argc, char* argv[]) {
     if (platformChosen(argc, argv)) {

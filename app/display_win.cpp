@@ -2,7 +2,10 @@
 
 namespace display {
 
-std::string defaultPlatform(int, char*[]) {
+std::string defaultPlatform(int argc, char* argv[]) {
+    if (platformChosen(argc, argv)) {
+        return {};
+    }
     // The window is drawn for 96 dpi and declares no awareness of high-resolution desktops, so
     // that Windows scales it as a whole; Qt would otherwise declare per-monitor awareness.
     return "windows:dpiawareness=0";

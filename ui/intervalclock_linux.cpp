@@ -30,6 +30,10 @@ public:
             });
     }
 
+    // It owns the descriptor and the notifier: a copy would close them twice.
+    TimerFdClock(const TimerFdClock&) = delete;
+    TimerFdClock& operator=(const TimerFdClock&) = delete;
+
     ~TimerFdClock() override {
         delete notifier;
         ::close(fd);

@@ -21,6 +21,10 @@ public:
         QObject::connect(notifier, &QWinEventNotifier::activated, parent, std::move(expired));
     }
 
+    // It owns the handle and the notifier: a copy would close them twice.
+    WaitableTimerClock(const WaitableTimerClock&) = delete;
+    WaitableTimerClock& operator=(const WaitableTimerClock&) = delete;
+
     ~WaitableTimerClock() override {
         delete notifier;
         CancelWaitableTimer(handle);
