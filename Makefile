@@ -17,6 +17,14 @@ JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors, as .ci/run does; the presets read it.
 WERROR ?= OFF
 export ARRAYDEMO_WERROR = $(WERROR)
+# Every date in what is built and packed, by default the commit's: the same commit gives the same
+# release whenever it is built. A distribution building from a source archive sets its own.
+# TESTS=OFF builds the programs without their tests, as the release's second build does.
+TESTS ?= ON
+SOURCE_DATE_EPOCH ?= $(shell bash scripts/release-date.sh 2>/dev/null)
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
 SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 # Every shell script, the sourced ones included (.shellcheckrc: sources are found from each
 # script's folder).
@@ -28,7 +36,7 @@ NPM_CI = cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignor
 .PHONY: deps deps-windows deps-web configure window build run test test-quick test-sanitize \
 	test-desktop test-debian13 test-debian13-package spoken-releases \
 	sanitize bench bench-native package portable test-portable windows windows-installer windows-msi test-windows \
-	bench-windows web run-web test-web bench-web dist format format-check shellcheck clean
+	bench-windows web run-web test-web bench-web dist check-dist verify-release format format-check shellcheck clean
 
 deps:
 	@bash scripts/setup.sh
@@ -38,7 +46,7 @@ deps-web:
 	@bash scripts/setup.sh web
 
 configure: deps
-	cmake --preset default
+	cmake --preset default -DBUILD_TESTING=$(TESTS)
 
 # The program alone: what make run needs.
 window: configure
@@ -50,11 +58,8 @@ build: configure
 run: window
 	build/app/arraydemo
 
-test: build sanitize web
-	ctest --preset default
-	ctest --preset sanitize
-	$(NPM_CI)
-	ctest --preset web
+# The three sets of suites share no display, port or folder: make -j3 test runs them side by side.
+test: test-desktop test-sanitize test-web
 
 # The suites that take seconds (label quick); the rest carries the label slow.
 test-quick: build
@@ -76,26 +81,33 @@ test-desktop: build
 # scripts/debian-root.sh makes once per machine from Debian's archive and enters as root; there
 # the .deb built here, installed with apt, through the end-to-end checks; then what Orca heard
 # on each release, side by side.
+# (No recipe here runs make again: under make -j a second make would build in a folder that
+# another recipe is testing in.)
+DEBIAN13_PACKAGE = ARRAYDEMO_ROOT_KEEP=$(CURDIR)/build bash scripts/debian-root.sh trixie -- \
+	bash tests/package/installed.sh "$$(cd build && ls -t arraydemo_*_amd64.deb | head -n 1 | sed 's|^|/keep/|')"
+SPOKEN_RELEASES = /usr/bin/python3 tests/orca/releases.py build/spoken-desktop.json \
+	build/debian13/spoken-desktop.json
 test-debian13: package
 	rm -f build/debian13/spoken-desktop.json
 	ARRAYDEMO_ROOT_KEEP=$(CURDIR)/build/debian13 bash scripts/debian-root.sh trixie -- sh -c \
 		'make test-desktop WERROR=$(WERROR) JOBS=$(JOBS); s=$$?; cp build/spoken-desktop.json /keep/; exit $$s'
-	$(MAKE) test-debian13-package
-	$(MAKE) spoken-releases
+	$(DEBIAN13_PACKAGE)
+	@if [ -f build/spoken-desktop.json ]; then $(SPOKEN_RELEASES); \
+	else echo "make spoken-releases: what Orca heard here and on Debian 13, side by side"; fi
 
 # The spoken desktop run's figures here and in the Debian 13 root (test-debian13), side by side.
 spoken-releases: build
 	test -f build/spoken-desktop.json || ctest --preset default -R '^spoken_desktop$$'
-	/usr/bin/python3 tests/orca/releases.py build/spoken-desktop.json build/debian13/spoken-desktop.json
+	$(SPOKEN_RELEASES)
 
 # Only the .deb built here, installed in the Debian 13 root.
 test-debian13-package: package
-	ARRAYDEMO_ROOT_KEEP=$(CURDIR)/build bash scripts/debian-root.sh trixie -- \
-		bash tests/package/installed.sh "$$(cd build && ls -t arraydemo_*_amd64.deb | head -n 1 | sed 's|^|/keep/|')"
+	$(DEBIAN13_PACKAGE)
 
-# A .deb of the program in build/.
+# A .deb of the program in build/. Its folders and files are readable by all and writable by
+# their owner alone, whatever the umask.
 package: build
-	cd build && cpack -G DEB
+	cd build && umask 022 && cpack -G DEB
 
 # build/arraydemo-<version>-linux-x86_64.tar.xz: one folder with the program, Qt's libraries and
 # plugins and Tahoma, for any x86-64 desktop Linux whose C library is 2.35 or later.
@@ -120,7 +132,7 @@ bench-native: deps
 # A self-contained build-windows/arraydemo.exe. The first build on a machine builds a static
 # Qt for MinGW from Debian's source into ~/.cache/arraydemo (about 25 minutes on two cores).
 windows: build deps-windows
-	bash scripts/windows.sh
+	bash scripts/windows.sh -DBUILD_TESTING=$(TESTS)
 
 # build-windows/arraydemo-<version>-setup.exe around that same arraydemo.exe, with NSIS.
 windows-installer: windows
@@ -141,7 +153,7 @@ bench-windows: build deps-windows
 # The page in one file, build-web/arraydemo.html, with the engine as WebAssembly inside, and the
 # same page as an installable site that works offline, build-web/site/.
 web: build deps-web
-	bash scripts/web.sh
+	bash scripts/web.sh -DBUILD_TESTING=$(TESTS)
 
 run-web: web
 	xdg-open build-web/arraydemo.html
@@ -161,6 +173,18 @@ bench-web: web
 # and package, the page and the site as a .zip, each name with the version, and SHA256SUMS.
 dist: package portable windows-installer windows-msi web
 	bash scripts/dist.sh
+
+# The release folder's own checks: its files, and the comparison that verify-release ends with,
+# on copies of it with faults put in.
+check-dist: dist
+	bash tests/package/dist.sh dist
+	bash tests/package/reproducible.sh dist
+
+# The release built a second time from the same source in another folder, under another umask,
+# time zone and locale, and compared with dist/ file by file; each difference is named and shown
+# by diffoscope.
+verify-release: dist
+	bash scripts/verify-release.sh dist
 
 format: deps
 	@clang-format -i $(SOURCES)

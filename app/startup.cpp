@@ -8,6 +8,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,5 +45,14 @@ int runApplication(int argc, char* argv[], const std::function<void(QWidget&)>& 
         beforeShow(Form1);
     }
     Form1.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        // Qt's Wayland client can hang for good tearing down its connection: its event thread
+        // waits in wl_display_read_events for a read that the main thread, in the display's
+        // destructor waiting for that thread, never makes. The window is gone by now and nothing
+        // is left to save, so the process ends here.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

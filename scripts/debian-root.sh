@@ -71,10 +71,15 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 if [ ! -f "$tree/.complete" ]; then
-    command -v mmdebstrap >/dev/null 2>&1 || {
-        log "installing mmdebstrap"
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mmdebstrap >&2
-    }
+    # Under the lock that setup.sh takes: two roots made at once (make -j) install it once.
+    (
+        flock 9
+        command -v mmdebstrap >/dev/null 2>&1 || {
+            log "installing mmdebstrap"
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+                mmdebstrap >&2
+        }
+    ) 9>"${TMPDIR:-/tmp}/arraydemo-setup-$(id -u).lock"
     mkdir -p "$cache"
     rm -rf "$tree" "$tree.making"
     start=$(date +%s)

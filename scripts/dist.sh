@@ -32,11 +32,25 @@ mkdir dist
 for name in "${!sources[@]}"; do
     cp "${sources[$name]}" "dist/$name"
 done
-# The site's files at the top of the archive, in a fixed order and with one date, so that the same
-# site gives the same archive.
-(cd "$site" && find . -type f -printf '%P\n' | LC_ALL=C sort >"$root/dist/.site-files" &&
-    cmake -E tar cf "$root/dist/arraydemo-${version}-site.zip" --format=zip --mtime=2000-01-01 \
-        --files-from="$root/dist/.site-files")
-rm dist/.site-files
-(cd dist && sha256sum -- * >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
+# The site's files at the top of the archive in name order, each dated with the release (a zip
+# entry's date has no time zone: it is the date in UTC), readable by all and with no other field:
+# the same site gives the same archive, whatever the time zone, the umask and the file system.
+epoch=$(bash scripts/release-date.sh)
+/usr/bin/python3 - "$site" "dist/arraydemo-${version}-site.zip" "$epoch" <<'PY'
+import os, sys, time, zipfile
+site, out, epoch = sys.argv[1], sys.argv[2], int(sys.argv[3])
+date = time.gmtime(max(epoch, 315532800))[:6]  # a zip dates nothing before 1980
+names = sorted(os.path.relpath(os.path.join(folder, f), site).encode()
+               for folder, _, files in os.walk(site) for f in files)
+with zipfile.ZipFile(out, "w") as archive:
+    for name in names:
+        entry = zipfile.ZipInfo(name.decode(), date)
+        entry.create_system = 3
+        entry.external_attr = 0o100644 << 16
+        entry.compress_type = zipfile.ZIP_DEFLATED
+        with open(os.path.join(site, name.decode()), "rb") as f:
+            archive.writestr(entry, f.read(), compresslevel=9)
+PY
+# The sums in the byte order of the names, whatever the locale.
+(cd dist && export LC_ALL=C && sha256sum -- * >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
 ls -l dist

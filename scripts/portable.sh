@@ -151,8 +151,11 @@ while IFS= read -r -d '' f; do
 done < <(find "$out" -type f -print0)
 [ ${#too_new[@]} -eq 0 ] || fail "newer than C library $glibc and GLIBCXX $glibcxx allow: ${too_new[*]}"
 
-# One date and owner for every file, in name order, so that the same folder gives the same archive.
-tar -C build/portable --sort=name --owner=0 --group=0 --numeric-owner --mtime=2000-01-01 \
-    -cf - "$name" | xz -T0 -6 >"$archive"
+# The release's date, one owner and one set of modes (a+r, u+w, a+x where anyone may run it) for
+# every entry, in name order, whatever the umask: the same folder gives the same archive. xz 5.4's
+# -T0 compresses in blocks whatever the number of cores, so its output does not follow them.
+epoch=$(bash scripts/release-date.sh)
+tar -C build/portable --sort=name --owner=0 --group=0 --numeric-owner --format=gnu \
+    --mtime="@$epoch" --mode='u=rwX,go=rX' -cf - "$name" | xz -T0 -6 >"$archive"
 echo "portable: $archive, $(du -sh "$out" | cut -f1) unpacked, $(du -h "$archive" | cut -f1) packed," \
     "$(find "$out/lib" -name '*.so*' | wc -l) libraries"

@@ -41,6 +41,8 @@ if [ "${1:-}" = windows ]; then
         wine wine64
         # the setup program, the Windows Installer package and the tools that read it
         nsis wixl msitools
+        # the release built twice and compared, and what differs shown
+        diffoscope-minimal
     )
 fi
 if [ "${1:-}" = web ]; then
@@ -64,6 +66,10 @@ if [ "${!#:-}" = --list ]; then
     exit 0
 fi
 
+# Two of these at once (make -j) take turns, the second looking again at what the first left
+# missing, instead of meeting at apt's lock.
+exec 9>"${TMPDIR:-/tmp}/arraydemo-setup-$(id -u).lock"
+flock 9
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -11,7 +11,13 @@ cd "$root"
 export NODE_PATH=/usr/share/nodejs
 export EMSDK_PYTHON=/usr/bin/python3
 
-cmake --build --preset default --target arraydemo-windowdata arraydemo -j"${JOBS:-$(nproc)}"
+# make web builds them first; building them here would run a second build in that folder.
+for tool in build/web/arraydemo-windowdata build/app/arraydemo; do
+    if [ ! -x "$tool" ]; then
+        echo "web: no $tool; make web builds it" >&2
+        exit 1
+    fi
+done
 cmake --preset web "$@"
 cmake --build --preset web -j"${JOBS:-$(nproc)}"
 page=build-web/arraydemo.html

@@ -178,7 +178,8 @@ private slots:
         whenBoxOpens([&](QMessageBox* box) {
             QCOMPARE(box->text(), QString("Cannot open clipboard: Access is denied."));
             QCOMPARE(box->parentWidget(), &form);
-            QTest::qWait(1800); // a tick comes while the box is open
+            // A tick comes while the box is open, however late a busy machine delivers it.
+            QTRY_VERIFY_WITH_TIMEOUT(form.engine().nextStep() != before, 30000);
             during = form.engine().nextStep();
         });
         QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);

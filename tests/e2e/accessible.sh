@@ -13,7 +13,13 @@ shift
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 launcher=$!
-sleep 0.5
+# The program looks for the bus as it starts: once the launcher owns its name, up to 30 s.
+until=$((SECONDS + 30))
+until dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true ||
+    [ "$SECONDS" -ge "$until" ]; do
+    sleep 0.1
+done
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
 app=$!
 "$@"

@@ -70,8 +70,14 @@ check("  each line's index is its place", listing is not None and all(
 heard = []
 
 
+ANNOUNCED = "строка 6: randomize;, текущий оператор"
+
+
 def on_change(event):
     heard.append(f"{event.source.name}: {event.source.description}")
+    # Done once it is heard, however late a busy machine delivers it.
+    if heard[-1] == ANNOUNCED:
+        pyatspi.Registry.stop()
 
 
 pyatspi.Registry.registerEventListener(on_change, "object:property-change:accessible-description")
@@ -84,10 +90,10 @@ def press_start():
 
 
 GLib.timeout_add(300, press_start)
-GLib.timeout_add(2500, lambda: pyatspi.Registry.stop() or False)
+GLib.timeout_add(30000, lambda: pyatspi.Registry.stop() or False)
 pyatspi.Registry.start()
 
-check("pressing Start is announced on line 6", "строка 6: randomize;, текущий оператор" in heard, " | ".join(heard))
+check("pressing Start is announced on line 6", ANNOUNCED in heard, " | ".join(heard))
 check("after Start line 6 reads as the current statement",
       nodes["строка 6"].description == "randomize;, текущий оператор", nodes["строка 6"].description)
 

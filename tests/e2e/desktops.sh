@@ -26,8 +26,9 @@ cleanup() {
 trap cleanup EXIT
 
 # Starts the program and sets outer_x, outer_y, outer_w, outer_h from its client area and, under
-# a window manager, the frame's extents it publishes.
-place() { # framed: yes or no
+# a window manager, the frame's extents it publishes, once the outer frame stands where the given
+# command says it should, or after 20 s: the program and the manager may move it after it appears.
+place() { # framed: yes or no; the command that prints the expected corner "x,y" from outer_w, outer_h
     outer_x="" outer_y="" outer_w="" outer_h=""
     "$bin" >"$work/app.log" 2>&1 &
     app_pid=$!
@@ -45,20 +46,37 @@ place() { # framed: yes or no
             sleep 0.1
         done
     fi
-    sleep 0.5 # settled where it centred itself
-    local info x y w h fl fr ft fb
-    info=$(xwininfo -id "$window")
-    read -r x y <<<"$(origin_of <<<"$info")"
-    IFS=x read -r w h <<<"$(size_of <<<"$info")"
+    local info x y w h fl fr ft fb until=$((SECONDS + 20)) there=""
     read -r fl fr ft fb <<<"$extents"
-    outer_x=$((x - fl)) outer_y=$((y - ft)) outer_w=$((w + fl + fr)) outer_h=$((h + ft + fb))
+    while :; do
+        info=$(xwininfo -id "$window")
+        read -r x y <<<"$(origin_of <<<"$info")"
+        IFS=x read -r w h <<<"$(size_of <<<"$info")"
+        outer_x=$((x - fl)) outer_y=$((y - ft)) outer_w=$((w + fl + fr)) outer_h=$((h + ft + fb))
+        # There on two reads in a row: not on its way elsewhere.
+        if [ "$outer_x,$outer_y" = "$("$2")" ]; then
+            [ -n "$there" ] && return 0
+            there=yes
+        else
+            there=""
+        fi
+        [ "$SECONDS" -ge "$until" ] && return 0
+        sleep 0.3
+    done
 }
 
 # The checks of one desktop, bare and under openbox. Expected corners: the bare window's, given
 # as numbers; the framed one's follow from its outer size.
 check_desktop() { # name, desktop width, height, bare left, bare top
-    local name=$1 width=$2 height=$3 left top
-    place no
+    local name=$1 width=$2 height=$3 bare=$4,$5 left top
+    bare_corner() { echo "$bare"; }
+    # Centred on the desktop by its outer size, never left of or above its corner.
+    framed_corner() {
+        left=$((width / 2 - ${outer_w:-0} / 2))
+        top=$((height / 2 - ${outer_h:-0} / 2))
+        echo "$((left < 0 ? 0 : left)),$((top < 0 ? 0 : top))"
+    }
+    place no bare_corner
     check "$name, no window manager: the window appears" test -n "$outer_x"
     check "$name, no window manager: at $4,$5" equal "$outer_x,$outer_y" "$4,$5"
     stop_processes "$app_pid"
@@ -66,7 +84,7 @@ check_desktop() { # name, desktop width, height, bare left, bare top
 
     start_openbox "$work/openbox.log"
     wm_pid=$WM_PID
-    place yes
+    place yes framed_corner
     check "$name, openbox: framed" test "${outer_w:-0}" -gt "$client_width"
     left=$((width / 2 - ${outer_w:-0} / 2))
     top=$((height / 2 - ${outer_h:-0} / 2))

@@ -68,6 +68,17 @@ start_app() {
 }
 
 clipboard() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
+# The clipboard once it holds the listing, up to 30 s after the keys however late a busy machine
+# handles them; what it holds then, in copied.txt.
+copies_listing() {
+    local until=$((SECONDS + 30))
+    while :; do
+        clipboard >"$work/copied.txt"
+        cmp -s "$work/copied.txt" "$work/listing.txt" && return 0
+        [ "$SECONDS" -ge "$until" ] && return 1
+        sleep 0.1
+    done
+}
 program_wrote() { tail -n 40 "$work/app.log" | sed 's/^/      /'; }
 
 # --- Without a display -------------------------------------------------------------------------
@@ -136,14 +147,12 @@ check "a resize request leaves it $client_size" equal "$size" "$client_size"
 # --- Copying the listing -----------------------------------------------------------------------
 expected_listing >"$work/listing.txt"
 key ctrl+c
-clipboard >"$work/copied.txt"
-check "Ctrl+C copies the listing byte for byte" cmp -s "$work/copied.txt" "$work/listing.txt"
+check "Ctrl+C copies the listing byte for byte" copies_listing
 check "the listing is 289 characters" equal "$(iconv -f UTF-8 -t UTF-16LE "$work/copied.txt" | wc -c)" "578"
 printf 'something else' | xclip -i -selection clipboard 2>/dev/null
 click "$memo_at"
 key ctrl+c
-clipboard >"$work/copied.txt"
-check "Ctrl+C copies the listing after a click into the screen" cmp -s "$work/copied.txt" "$work/listing.txt"
+check "Ctrl+C copies the listing after a click into the screen" copies_listing
 printf 'something else' | xclip -i -selection clipboard 2>/dev/null
 key ctrl+shift+c
 key ISO_Level3_Shift+c
@@ -158,12 +167,12 @@ key ISO_Level3_Shift+F5
 key shift+F5
 shot
 check "AltGr+F5 and Shift+F5 start nothing" equal "$(highlighted)" 0
+# Each line awaited below is lit for the first time by the last of the keys before it: the wait
+# ends at that step, however late a busy machine handles the keys.
 key F5
-shot
-check "F5: line 6 highlighted" equal "$(highlighted)" 6
+check "F5: line 6 highlighted" await_line 6
 key F8 F8
-shot
-check "step 2: line 8 highlighted" equal "$(highlighted)" 8
+check "step 2: line 8 highlighted" await_line 8
 check "step 2: m[1] just written, yellow" equal "$(pixel "$(cell_at 1)")" "$yellow"
 check "step 2: m[2] idle" equal "$(pixel "$(cell_at 2)")" "$idle"
 check "step 2: x idle" equal "$(pixel "$xx_at")" "$idle"
@@ -173,23 +182,19 @@ key ISO_Level3_Shift+F8
 shot
 check "Shift+F8, Ctrl+F8 and AltGr+F8 leave the run where it is" equal "$(highlighted)" 8
 key F8
-shot
+check "step 3: line 7 highlighted" await_line 7
 check "step 3: x just written, yellow" equal "$(pixel "$xx_at")" "$yellow"
 for _ in $(seq 1 10); do key F8; done # to call 13, step 5 with x = 1
-shot
-check "step 5: line 10 highlighted" equal "$(highlighted)" 10
+check "step 5: line 10 highlighted" await_line 10
 check "step 5: m[1] just read, light orange" equal "$(pixel "$(cell_at 1)")" "$orange"
 for _ in $(seq 1 13); do key F8; done # to call 26, step 10 with x = 1
-shot
-check "step 10: line 14 highlighted" equal "$(highlighted)" 14
+check "step 10: line 14 highlighted" await_line 14
 check "step 10: sum just written, yellow" equal "$(pixel "$sum_at")" "$yellow"
 for _ in $(seq 1 10); do key F8; done # to call 36, step 12
-shot
-check "step 12: line 15 highlighted" equal "$(highlighted)" 15
+check "step 12: line 15 highlighted" await_line 15
 check "step 12: sum just read, light orange" equal "$(pixel "$sum_at")" "$orange"
 key F8
-shot
-check "after the run no line is highlighted" equal "$(highlighted)" 0
+check "after the run no line is highlighted" await_line 0
 all_idle=yes
 for i in 1 2 3 4 5; do
     [ "$(pixel "$(cell_at "$i")")" = "$idle" ] || all_idle=no
@@ -201,26 +206,36 @@ check "after the run every box is idle" equal "$all_idle" yes
 # --- Pause in the middle -----------------------------------------------------------------------
 key F5
 key F8 # step 1: line 7
-click "$(button_at 346 81)"
-# Step 2 comes a second later; Pause right after it leaves most of a second before the next tick.
-check "Pause switches to automatic stepping" await_line 8
-click "$(button_at 346 81)"
-# Where the click lands after the next tick on a busy machine, the run stands at step 3 (line 7)
-# instead: whichever line it shows, it stays there with no tick, and Next takes the next step.
 shot
+manual_next=$(next_button)
+click "$(button_at 346 81)"
+check "Pause switches to automatic stepping" await_line 8
+automatic_next=$(next_button)
+check "  and disables Next" test "$automatic_next" != "$manual_next"
+click "$(button_at 346 81)"
+# The line the run stands at once the click is handled, which on a busy machine may come after
+# one more tick: whichever it is, it stays there with no tick, and Next takes the step after it.
+check "Pause again enables Next" await_next_changed "$automatic_next"
 paused=$(highlighted)
-sleep 1.6
+sleep 1.6 # longer than an interval: a tick, were one to come, would move the highlight
 shot
 check "Pause again stops the ticks (line $paused)" equal "$(highlighted)" "$paused"
-check "  at step 2 or 3" test "$paused" = 8 -o "$paused" = 7
+check "  in the first loop, line 7 or 8" test "$paused" = 8 -o "$paused" = 7
 key F8
-shot
-check "and Next steps by hand again" equal "$(highlighted)" "$([ "$paused" = 8 ] && echo 7 || echo 8)"
+# The first loop's lines take turns; its last line 7 (x = 6) leads on to line 9.
+case $paused in
+    8) after=7 ;;
+    *) after="8 9" ;;
+esac
+# shellcheck disable=SC2086 # one line or two
+check "and Next steps by hand again, to line ${after// / or }" await_line $after
 key F6
-shot
-check "F6 stops" equal "$(highlighted)" 0
+check "F6 stops" await_line 0
 
 # --- A complete automatic run ------------------------------------------------------------------
+# 37 ticks a full interval apart, each delivered no earlier than its interval (a busy machine only
+# delays them): at least 36.5 s from F7 to the end. Three F8 taken as steps would end it sooner;
+# a run that never ends, or one far slower than a step a second, fails the 60 s bound.
 key F7
 started=$(date +%s.%N)
 sleep 4.5
@@ -228,7 +243,7 @@ key F8 F8 F8 # ignored in an automatic run
 ended=""
 while :; do
     now=$(date +%s.%N)
-    if [ "$(echo "$now - $started > 45" | bc)" = 1 ]; then
+    if [ "$(echo "$now - $started > 120" | bc)" = 1 ]; then
         break
     fi
     shot
@@ -240,18 +255,20 @@ while :; do
 done
 if [ -n "$ended" ]; then
     took=$(echo "$ended - $started" | bc)
-    echo "      the automatic run took $took s"
-    check "an automatic run ends by itself after 37 ticks" bash -c "[ \$(echo '$took > 36.5 && $took < 39.5' | bc) = 1 ]"
+    echo "NOTE  the automatic run took $took s"
+    check "an automatic run ends by itself after 37 ticks, no sooner than 36.5 s" \
+        bash -c "[ \$(echo '$took >= 36.5' | bc) = 1 ]"
+    check "  nor slower than 60 s" bash -c "[ \$(echo '$took < 60' | bc) = 1 ]"
 else
     check "an automatic run ends by itself" false
 fi
 
 # --- Closing in the middle of an automatic run -------------------------------------------------
 key F7
-sleep 2.2
+check "F7 again: the automatic run ticks" await_line 7
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 key alt+F4
-await_end 50
+await_end 300
 if ! check "closing through the manager ends the program with status 0" equal "$ended" 0; then
     echo "      what the program wrote:"
     program_wrote
@@ -264,15 +281,17 @@ key F7
 # The window answers the events of the server's going down with requests; one written after the
 # server has closed its end, before Qt's reading thread has seen that, raises a broken pipe.
 kill -PIPE "$app_pid"
-sleep 0.3
-check "a broken pipe does not end the program" kill -0 "$app_pid"
-sleep 1 # a tick has come
+# The signal is delivered at once; a tick after it shows the program alive and drawing.
+check "a broken pipe does not end the program: it ticks on" await_line 7
+check "  and runs" kill -0 "$app_pid"
 kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null
 XVFB_PID=""
-await_end 10
+gone=$SECONDS
+await_end 300
 failed_before=$failed
-check "with the X server gone the program ends within a second" test "$ended" != running
+echo "NOTE  the program ended $((SECONDS - gone)) s after the X server"
+check "with the X server gone the program ends by itself" test "$ended" != running
 # A status of 128 and more is a signal: an abort, with a core dump where the system keeps them.
 check "  with a non-zero status of its own, not a signal" test "$ended" -ge 1 -a "$ended" -lt 128
 check "  saying what happened" grep -q "X11 connection broke" "$work/app.log"

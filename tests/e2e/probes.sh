@@ -109,15 +109,37 @@ highlighted() {
         }'
 }
 
-# Waits up to a few seconds for the highlight to reach a line.
-await_line() {
-    local _
-    for _ in $(seq 1 40); do
+# Waits for the highlight to reach one of the given lines, up to 30 s however slowly a busy
+# machine takes the shots; the line it stands at is left in $line.
+await_line() { # line...
+    local until=$((SECONDS + 30))
+    line=""
+    while :; do
         shot
-        [ "$(highlighted)" = "$1" ] && return 0
+        line=$(highlighted)
+        case " $* " in *" $line "*) return 0 ;; esac
+        [ "$SECONDS" -ge "$until" ] && return 1
         sleep 0.1
     done
-    return 1
+}
+
+# A fingerprint of a rectangle of the last shot, to tell when a button's look changes.
+region_sum() { # left top width height
+    convert -size "$client_size" -depth 8 "rgb:$work/client.rgb" -crop "$3x$4+$1+$2" +repage \
+        rgb:- | md5sum
+}
+# Next, as the shot shows it: disabled in an automatic run, enabled in a manual one.
+next_button() { region_sum 97 515 75 43; }
+# Waits up to 30 s for Next to look other than the given fingerprint: the click that changes
+# the mode has been handled, whenever a busy machine gets to it.
+await_next_changed() { # fingerprint
+    local until=$((SECONDS + 30))
+    while :; do
+        shot
+        [ "$(next_button)" != "$1" ] && return 0
+        [ "$SECONDS" -ge "$until" ] && return 1
+        sleep 0.1
+    done
 }
 
 # The listing as the clipboard receives it: tests/listing.txt, the one the suites also carry.

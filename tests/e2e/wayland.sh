@@ -64,16 +64,20 @@ export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland
 
 on_x() { DISPLAY=$xwayland "$@"; }
 clipboard() { on_x xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
-# The clipboard Weston shares between its Wayland and X clients, awaited for a second or two.
-copies_listing() {
-    local _
-    for _ in $(seq 1 20); do
-        clipboard >"$work/copied.txt"
-        cmp -s "$work/copied.txt" "$work/listing.txt" && return 0
+# Waits up to 30 s for a command to succeed, however slowly a busy machine answers.
+await() { # command...
+    local until=$((SECONDS + 30))
+    until "$@"; do
+        [ "$SECONDS" -ge "$until" ] && return 1
         sleep 0.1
     done
-    return 1
 }
+# The clipboard Weston shares between its Wayland and X clients, which it hands on in its time.
+holds_listing() {
+    clipboard >"$work/copied.txt"
+    cmp -s "$work/copied.txt" "$work/listing.txt"
+}
+copies_listing() { await holds_listing; }
 expected_listing >"$work/listing.txt"
 
 
@@ -94,8 +98,9 @@ manual_and_automatic_run() { # path name
     key ctrl+c
     check "$1: Ctrl+C copies the listing byte for byte" copies_listing
     key F7
-    check "$1: F7 starts an automatic run" await_line 6
-    check "$1: which ticks on to line 7" await_line 7
+    # Line 6 at once, line 7 a tick later: a busy machine's shots may see either first.
+    check "$1: F7 starts a run" await_line 6 7
+    check "$1: which ticks on by itself to line 8" await_line 8
     key F6
 }
 
@@ -172,7 +177,8 @@ locate_window() { # prints width height left top
     echo "$w $h $x $y"
 }
 placed=""
-for _ in $(seq 1 50); do
+until=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$until" ]; do
     sleep 0.2
     placed=$(locate_window)
     [ "${placed%% *}" = 817 ] && break
@@ -190,18 +196,26 @@ manual_and_automatic_run native
 # Qt's title bar shows a maximise button, whatever the window asks; Weston answers it with the
 # whole desktop and ends a client that keeps a smaller size with a protocol error.
 click_at $((outer_x + outer_w - 40)) $((outer_y + 15))
-sleep 1.5
-pointer_away
-sleep 0.3
-check "native: the maximise button asks Weston to maximise" grep -q 'set_maximized()' "$work/wayland.log"
+# Each step is awaited: the request, then the compositor's answers, then the picture.
+asked_maximised() { grep -q 'set_maximized()' "$work/wayland.log"; }
+# The compositor's last word on the window's state since the request: its size of choice and no
+# maximised state.
+normal_again() {
+    sed -n '/set_maximized()/,$p' "$work/wayland.log" | grep -E 'xdg_toplevel[@#][0-9]+\.configure\(' |
+        tail -n 1 | grep -q 'configure(0, 0, '
+}
+as_placed() { [ "$(locate_window)" = "$placed" ]; }
+check "native: the maximise button asks Weston to maximise" await asked_maximised
+if ! check "native: and Weston has it normal again" await normal_again; then
+    grep -E 'set_maximized|xdg_toplevel[@#][0-9]+\.configure\(' "$work/wayland.log" | tail -n 4 |
+        sed 's/^/      /'
+fi
 check "native: which leaves the program running" kill -0 "$app_pid"
-check "native: and the window where and as large as it was" equal "$(locate_window)" "$placed"
-# The compositor's last word on the window's state: its size of choice and no maximised state.
-check "native: and Weston has it normal again" bash -c \
-    "grep -E 'xdg_toplevel[@#][0-9]+\.configure\(' '$work/wayland.log' | tail -n 1 | grep -q 'configure(0, 0, '"
+pointer_away
+check "native: and the window where and as large as it was" await as_placed
 check "native: no protocol error" bash -c "! grep -q 'Protocol error' '$work/wayland.log'"
 click_at $((outer_x + outer_w - 17)) $((outer_y + 15))
-await_end 50
+await_end 300
 check "native: the close button ends the program with status 0" equal "$ended" 0
 
 summary wayland

@@ -116,7 +116,7 @@ def main():
             for key, text in (("Return", "Pressed 1 time"), ("space", "Pressed 2 times")):
                 subprocess.run(["xdotool", "key", key], check=True)
                 try:
-                    u = said.wait_for(text, after=last, timeout=10)
+                    u = said.wait_for(text, after=last, timeout=30)
                     print("PASS  %s: %s speaks %r" % (name, key, u.text))
                     last = said.quiet(1.0)
                 except TimeoutError as e:

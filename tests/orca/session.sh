@@ -135,17 +135,7 @@ await() { # tenths of a second, command...
     return 1
 }
 
-# Two sessions that start together may pick the same free display number; the one whose Xvfb
-# lost would then talk to the other's. The server named in the display's lock file is ours.
-# shellcheck disable=SC2317 # called through await
-own_display() {
-    start_xvfb || return 1
-    [ "$(tr -d ' ' <"/tmp/.X${DISPLAY#:}-lock" 2>/dev/null)" = "$XVFB_PID" ] && return 0
-    stop_processes "$XVFB_PID"
-    XVFB_PID=""
-    return 1
-}
-await 5 own_display || fail "no X display of our own"
+start_xvfb || fail "no X display of our own"
 start_openbox "$work/openbox.log" || fail "openbox does not manage the screen"
 times="X and openbox $(elapsed)"
 

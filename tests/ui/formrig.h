@@ -30,7 +30,8 @@ struct FormRig {
                              },
                              clipboard, timer});
         form->show();
-        if (!QTest::qWaitForWindowActive(form.get())) {
+        // However long a busy machine's window manager takes.
+        if (!QTest::qWaitForWindowActive(form.get(), 30000)) {
             qWarning("the window did not become active");
         }
     }

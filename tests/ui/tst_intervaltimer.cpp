@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <vector>
+
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
 #include <unistd.h>
@@ -28,7 +30,7 @@ private slots:
         QVERIFY(timer.start());
         QVERIFY(timer.isActive());
         QVERIFY(timer.remainingTime() >= 0 && timer.remainingTime() <= 40);
-        QTRY_VERIFY_WITH_TIMEOUT(at.size() >= 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(at.size() >= 3, 30000);
         for (std::size_t n = 0; n < at.size(); ++n) {
             QVERIFY2(at[n] >= qint64(n + 1) * 40, qPrintable(QString::number(at[n])));
         }
@@ -36,11 +38,14 @@ private slots:
         QVERIFY(!timer.isActive());
         QCOMPARE(timer.remainingTime(), -1);
         const std::size_t ticks = at.size();
+        // Three intervals: a timer still on would have an expiry ready whenever the loop looks.
         QTest::qWait(120);
         QCOMPARE(at.size(), ticks);
     }
 
-    // The interval passes while the event loop is busy; what happens next decides the tick.
+    // The interval passes while the event loop is busy; what happens next decides the tick. The
+    // interval is long enough that only a stale expiry, never a fresh one, can be delivered within
+    // it, however slowly a busy machine goes from one statement to the next.
     void intervalPassedButNotDelivered_data() {
         QTest::addColumn<bool>("restart");
         QTest::newRow("stopped") << false;
@@ -48,12 +53,14 @@ private slots:
     }
     void intervalPassedButNotDelivered() {
         QFETCH(bool, restart);
+        constexpr int kInterval = 1000;
         IntervalTimer timer;
-        timer.setInterval(30);
-        QSignalSpy ticks(&timer, &IntervalTimer::timeout);
-        QVERIFY(timer.start());
-        QThread::msleep(60); // the loop is busy: the expiry waits
+        timer.setInterval(kInterval);
         QElapsedTimer since;
+        std::vector<qint64> at;
+        connect(&timer, &IntervalTimer::timeout, [&] { at.push_back(since.elapsed()); });
+        QVERIFY(timer.start());
+        QThread::msleep(kInterval + kInterval / 5); // the loop is busy: the expiry waits
         since.start();
         if (restart) {
             QVERIFY(timer.start());
@@ -61,14 +68,16 @@ private slots:
             timer.stop();
         }
         QCoreApplication::processEvents();
-        QCOMPARE(ticks.count(), 0);
         if (restart) {
-            QVERIFY(ticks.wait(5000));
-            QVERIFY2(since.elapsed() >= 30, qPrintable(QString::number(since.elapsed())));
+            QTRY_VERIFY_WITH_TIMEOUT(!at.empty(), 30000);
             timer.stop();
+            // The first tick is the fresh interval's, a full interval after the start; the stale
+            // one would have come at once.
+            QVERIFY2(at.front() >= kInterval, qPrintable(QString::number(at.front())));
         } else {
+            // A stopped timer with an expiry left would deliver it at the first look.
             QTest::qWait(100);
-            QCOMPARE(ticks.count(), 0);
+            QCOMPARE(at.size(), std::size_t(0));
         }
     }
 

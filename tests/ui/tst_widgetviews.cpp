@@ -4,6 +4,7 @@
 #include "widgetviews.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -44,16 +45,24 @@ private slots:
 #endif
     }
 
-    // Switching on a running timer keeps the interval under way.
+    // Switching on a running timer keeps the interval under way: what is left of it is less by
+    // the time since the first switch-on. The interval is long enough never to pass in the test.
     void switchingOnARunningTimerKeepsItsInterval() {
+        constexpr int kInterval = 600000;
         IntervalTimer qtimer;
-        qtimer.setInterval(1000);
+        qtimer.setInterval(kInterval);
         TimerView timer(&qtimer);
         timer.switchOn();
+        QElapsedTimer since;
+        since.start();
         QTest::qWait(300);
+        const qint64 waited = since.elapsed();
         timer.switchOn();
         QVERIFY(qtimer.isActive());
-        QVERIFY2(qtimer.remainingTime() < 850, qPrintable(QString::number(qtimer.remainingTime())));
+        // Rounded up to the millisecond.
+        QVERIFY2(
+            qtimer.remainingTime() <= kInterval - waited + 1,
+            qPrintable(QString("%1 left after %2 ms").arg(qtimer.remainingTime()).arg(waited)));
         timer.switchOff();
         QVERIFY(!qtimer.isActive() && !timer.isOn());
     }

@@ -432,6 +432,7 @@ private slots:
         QVERIFY(!timer->isActive());
         QCOMPARE(r.mode(), Mode::Automatic);
         QCOMPARE(highlighted(r), 6);
+        // Longer than an interval: a timer on after all would have stepped the run.
         QTest::qWait(1500);
         QCOMPARE(highlighted(r), 6);
         QTest::mouseClick(r.button("bbPauseAuto"), Qt::LeftButton);
@@ -440,7 +441,7 @@ private slots:
         QCOMPARE(highlighted(r), 7);
         QTest::mouseClick(r.button("bbPauseAuto"), Qt::LeftButton);
         QVERIFY(timer->isActive());
-        QTRY_COMPARE_WITH_TIMEOUT(highlighted(r), 8, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(highlighted(r), 8, 30000);
         QCOMPARE(r.reports.size(), 1);
 #endif
     }
@@ -453,7 +454,7 @@ private slots:
         QVERIFY(!timer->isActive());
         r.key(Qt::Key_F7);
         QVERIFY(timer->isActive());
-        QTRY_COMPARE_WITH_TIMEOUT(highlighted(r), 7, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(highlighted(r), 7, 30000);
         QVERIFY(timer->isActive());
         QTest::mouseClick(r.button("bbPauseAuto"), Qt::LeftButton);
         QVERIFY(!timer->isActive());
@@ -496,13 +497,17 @@ private slots:
         QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
         r.key(Qt::Key_F7);
         QVERIFY(r.form->engine().isAuto());
-        const int step = r.form->engine().nextStep();
-        QTimer::singleShot(0, r.form.get(), [&r] { r.form->close(); });
+        // The step is read as the window closes: a busy machine may bring a tick before that.
+        int step = -1;
+        QTimer::singleShot(0, r.form.get(), [&r, &step] {
+            step = r.form->engine().nextStep();
+            r.form->close();
+        });
         // Were the loop to go on, the ticks would step the run until this ends it.
         QTimer guard;
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(2); });
-        guard.start(2500);
+        guard.start(20000);
         QCOMPARE(QApplication::exec(), 0);
         QCOMPARE(lastClosed.count(), 1);
         QVERIFY(!r.form->isVisible());

@@ -10,7 +10,7 @@ import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { check, editedCopy, finish, launchBrowser, litLines, note, sleep } from './harness.mjs';
+import { check, editedCopy, finish, launchBrowser, litLines, note } from './harness.mjs';
 
 const [browserName, pagePath, workDir] = process.argv.slice(2);
 const require = createRequire(new URL('../../web/package.json', import.meta.url));
@@ -42,7 +42,8 @@ const states = [
     }],
     ['in an automatic run', {}, async (page) => {
         await page.keyboard.press('F7');
-        await sleep(1500);
+        // A tick has come, however late a busy machine brings it.
+        await page.waitForFunction(() => window.arraydemo.nextStep() >= 2, { timeout: 30000 });
     }],
     ['in forced colours', { forced: true }, async (page) => {
         for (const k of ['F5', 'F8', 'F8']) {
@@ -57,8 +58,9 @@ const states = [
     }],
     // The page as a browser without 'wasm-unsafe-eval' reads it: the message in the window's place.
     ['where the browser cannot run it (the message)', { url: editedCopy(pagePath, join(workDir, 'message.html'),
-        [[" 'wasm-unsafe-eval'", '']]), ready: false }, async () => {
-        await sleep(300);
+        [[" 'wasm-unsafe-eval'", '']]), ready: false }, async (page) => {
+        await page.waitForFunction(() => getComputedStyle(document.getElementById('unsupported'))
+            .display !== 'none', { timeout: 30000 });
     }],
     ['with a refused clipboard (the error box)', {
         beforeLoad: () => {
@@ -70,7 +72,7 @@ const states = [
         await page.keyboard.down('Control');
         await page.keyboard.press('c');
         await page.keyboard.up('Control');
-        await page.waitForSelector('dialog[open]', { timeout: 3000 });
+        await page.waitForSelector('dialog[open]', { timeout: 30000 });
     }],
 ];
 

@@ -160,8 +160,9 @@ async function press(page, id, touch) {
         await page.mouse.click(x, y);
     }
 }
-const waitStep = (page, step) => page.waitForFunction((s) => window.arraydemo.nextStep() === s,
-    { timeout: 3000 }, step).then(() => true, () => false);
+// However slowly a busy machine brings it: the run at the step or past it.
+const waitStep = (page, step) => page.waitForFunction((s) => window.arraydemo.nextStep() >= s,
+    { timeout: 30000 }, step).then(() => true, () => false);
 
 // Start, then Next to the end, by taps: after each the line lit in the pixels, as a manual run
 // lights them. What was lit, as far as it went.
@@ -170,7 +171,7 @@ async function runByTaps(page, touch) {
     for (let i = 0; i < litLines.length; i += 1) {
         const before = await page.evaluate(() => window.arraydemo.nextStep());
         await press(page, i === 0 ? 'bbStart' : 'bbNext', touch);
-        await page.waitForFunction((s) => window.arraydemo.nextStep() !== s, { timeout: 3000 }, before)
+        await page.waitForFunction((s) => window.arraydemo.nextStep() !== s, { timeout: 30000 }, before)
             .catch(() => {});
         await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
         const { client } = await shot(page);
@@ -298,7 +299,9 @@ try {
         });
         await press(page, 'bbNext', true);
         await press(page, 'bbNext', true);
-        await sleep(100);
+        // Both told, then a frame more for any third that a double tap might bring.
+        await page.waitForFunction(() => window.told >= 2, { timeout: 30000 }).catch(() => {});
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
         const stepped = await page.evaluate(() => window.told);
         await press(page, 'Memo1', true);
         const screenTapped = await page.evaluate(() => {
@@ -632,7 +635,11 @@ try {
         for (const [what, url, beforeLoad] of cases) {
             const page = await open(browser, url, { beforeLoad, ready: false,
                 viewport: { width: 1000, height: 700 } });
+            // Half a second for the page to show anything it wrongly would, then the message
+            // once it shows, however long a busy machine takes to get there.
             await sleep(500);
+            await page.waitForFunction(() => getComputedStyle(document.getElementById('unsupported'))
+                .display !== 'none', { timeout: 30000 }).catch(() => {});
             const s = await shown(page);
             check(`${which}, where ${what}: the message is in view`, s.message, JSON.stringify(s));
             const missing = names.filter((n) => !s.text.includes(n));
@@ -666,7 +673,8 @@ try {
                 requestAnimationFrame(frame);
             },
         });
-        await sleep(500);
+        // A few frames after the page is ready, however slowly a busy machine draws them.
+        await page.waitForFunction(() => window.framesSeen > 5, { timeout: 30000 }).catch(() => {});
         const seen = await page.evaluate(() => ({ seen: window.messageSeen, frames: window.framesSeen }));
         check(`${which}, where the engine runs: the message is never drawn (${seen.frames} frames)`,
             seen.seen.length === 0 && seen.frames > 5, JSON.stringify(seen));

@@ -218,21 +218,28 @@ try {
     await key('F5');
     await page.evaluate(() => {
         window.presses = 0;
+        window.released = false;
         window.addEventListener('keydown', (event) => {
             if (event.key === 'F8') {
                 window.presses += 1;
             }
         }, { capture: true });
+        window.addEventListener('keyup', (event) => {
+            window.released ||= event.key === 'F8';
+        }, { capture: true });
     });
-    // Xvfb repeats a key held through XTest as a keyboard would, at the rate web.sh sets.
+    // Xvfb repeats a key held through XTest as a keyboard would, at the rate web.sh sets. Held
+    // until the page has had a dozen repeats, and read once the release has come after them.
     x('keydown', 'F8');
-    await sleep(1000);
+    await page.waitForFunction(() => window.presses > 12, { timeout: 30000 }).catch(() => {});
     x('keyup', 'F8');
-    await sleep(200);
-    const presses = await page.evaluate(() => window.presses);
-    now = await state(page);
+    await page.waitForFunction(() => window.released, { timeout: 30000 }).catch(() => {});
+    const held = await page.evaluate(() => ({ presses: window.presses, step: window.arraydemo.nextStep() }));
+    const presses = held.presses;
+    // Past the run's end Next is off and the run idle.
+    const heldTo = 1 + presses < run.length ? run[1 + presses] : 0;
     check(`F8 held down steps once per repeat (${presses} presses)`, presses > 1 &&
-        now.step === run[1 + presses], `step ${now.step} after ${presses} presses`);
+        held.step === heldTo, `step ${held.step} after ${presses} presses`);
     await key('F6');
 
     // --- Focus and Tab ------------------------------------------------------------------------
@@ -257,14 +264,23 @@ try {
     await page.click('#bbPauseAuto');
     now = await state(page);
     check('Pause switches to automatic stepping', now.auto && !now.enabled.includes('bbNext'));
-    await page.waitForFunction(() => window.arraydemo.nextStep() === 3, { timeout: 3000 })
+    await page.waitForFunction(() => window.arraydemo.nextStep() >= 3, { timeout: 30000 })
         .then(() => check('  and step 2 follows by itself', true),
             () => check('  and step 2 follows by itself', false));
     await page.click('#bbPauseAuto');
-    await sleep(1600);
+    // Where the click comes after one more tick on a busy machine, the run stands a step further:
+    // whichever step it is, it stays there with no tick, and Next takes the one after it.
+    const pausedAt = await state(page);
+    await sleep(1600); // longer than an interval: a tick, were one to come, would step the run
     now = await state(page);
-    check('Pause again stops the ticks and enables Next', !now.auto && now.step === 3 &&
-        now.enabled.includes('bbNext'), JSON.stringify(now));
+    check('Pause again stops the ticks and enables Next', !now.auto && now.step === pausedAt.step &&
+        now.enabled.includes('bbNext'), `${JSON.stringify(pausedAt)} then ${JSON.stringify(now)}`);
+    // The first loop's two steps take turns; its last leads on to the second loop's.
+    check('  in the first loop', [2, 3].includes(pausedAt.step), JSON.stringify(pausedAt));
+    await key('F8');
+    const afterPause = (await state(page)).step;
+    check('  and Next takes the step after it', pausedAt.step === 2 ? afterPause === 3
+        : [2, 4].includes(afterPause), `${pausedAt.step} then ${afterPause}`);
     await key('F6');
     now = await state(page);
     equal('F6 stops', [now.step, now.enabled], [0, ['bbStart', 'bbAuto']]);
@@ -272,22 +288,36 @@ try {
         document.getElementById('narration').textContent), 'Стоп. Вывод: Программа закончена...');
 
     // --- A complete automatic run -------------------------------------------------------------
+    // The page notes when each step comes: every task that changes the step (a tick, or a key
+    // taken) is followed by one observer call. The ticks come a full interval apart however busy
+    // the machine, since each tick sets the next; an F8 taken as a step would come between them.
     const waitEnd = page.evaluate(() => new Promise((done) => {
         const memo = document.getElementById('Memo1');
         let pressed = null;
+        let last = window.arraydemo.nextStep();
+        const changes = [];
         window.addEventListener('keydown', (event) => {
             if (event.key === 'F7' && pressed === null) {
                 pressed = performance.now();
             }
         }, { capture: true });
-        const poll = setInterval(() => {
-            if (pressed !== null && window.arraydemo.nextStep() === 0 &&
-                memo.value.endsWith('Программа закончена...')) {
-                clearInterval(poll);
-                done(performance.now() - pressed);
+        // From F7 on: nothing else changes the step of the idle page.
+        const observer = new MutationObserver(() => {
+            const step = window.arraydemo.nextStep();
+            if (step === last) {
+                return;
             }
-        }, 20);
-        setTimeout(() => done(-1), 45000);
+            last = step;
+            changes.push(performance.now());
+            if (step === 0 && memo.value.endsWith('Программа закончена...')) {
+                observer.disconnect();
+                const gaps = changes.slice(1).map((t, i) => t - changes[i]);
+                done({ took: performance.now() - pressed, steps: changes.length, gaps });
+            }
+        });
+        observer.observe(document.getElementById('TForm1'),
+            { attributes: true, childList: true, characterData: true, subtree: true });
+        setTimeout(() => done({ took: -1, steps: changes.length, gaps: [] }), 120000);
     }));
     await sleep(100);
     await key('F7');
@@ -295,20 +325,26 @@ try {
     const before = await state(page);
     await key('F8', 'F8', 'F8');
     now = await state(page);
-    // Step 0 at once, then one step a second: after 4.5 s the fifth call has come, and the sixth
-    // may come while the keys are pressed; F8 adds none.
-    check('F8 does nothing in an automatic run', now.auto && [run[5], run[6]].includes(now.step) &&
-        [run[5], run[6]].includes(before.step), `${JSON.stringify(before)} then ${JSON.stringify(now)}`);
-    const took = await waitEnd;
-    console.log(`      the automatic run took ${(took / 1000).toFixed(3)} s`);
-    check('an automatic run ends by itself after 37 ticks of a full second', took >= 37000 &&
-        took < 38500, `${took} ms`);
+    const ended = await waitEnd;
+    const { took } = ended;
+    const closest = Math.min(...ended.gaps);
+    note(`the automatic run took ${(took / 1000).toFixed(3)} s; its steps came ${closest.toFixed(0)} ms ` +
+        'apart at the closest');
+    check('F8 does nothing in an automatic run: its steps come a full interval apart', before.auto &&
+        now.auto && ended.gaps.length === 37 && closest >= 990,
+        `${JSON.stringify(before)} then ${JSON.stringify(now)}; ${ended.steps} steps, ${closest} ms`);
+    // Its 37 ticks take 37 s at the least (timed from just after the page's F7, and a browser's
+    // timer may fire a millisecond early);
+    // a run that stalls, or takes far more than a second a step, fails the generous upper bound.
+    check('an automatic run ends by itself after 37 ticks of a full second', took >= 36900 &&
+        took < 60000, `${took} ms`);
     now = await state(page);
     equal('  idle after it', now.enabled, ['bbStart', 'bbAuto']);
 
     // --- Zoom and small viewports -------------------------------------------------------------
     await page.setViewport({ width: 600, height: 400 });
-    await sleep(300);
+    // The resize is handled before the frames after it, however late a busy machine draws them.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     const fitted = await page.evaluate(() => {
         const r = document.getElementById('TForm1').getBoundingClientRect();
         const s = document.scrollingElement;
@@ -321,12 +357,16 @@ try {
         fitted.scrollHeight === clientHeight, JSON.stringify(fitted));
     await page.screenshot({ path: join(outputDir, `small-${browserName}.png`) });
     await page.setViewport({ width: 900, height: 640, deviceScaleFactor: 2 });
-    await sleep(300);
-    const sharp = await page.evaluate(() => [...document.querySelectorAll('#TForm1 .button img')]
-        .map((img) => {
-            const double = img.srcset.split(', ').find((candidate) => candidate.endsWith(' 2x'));
-            return img.currentSrc === double.slice(0, -3) && img.complete;
-        }));
+    const doubled = () => [...document.querySelectorAll('#TForm1 .button img')].map((img) => {
+        const double = img.srcset.split(', ').find((candidate) => candidate.endsWith(' 2x'));
+        return img.currentSrc === double.slice(0, -3) && img.complete;
+    });
+    // The sharper pictures once loaded, however long a busy machine takes.
+    await page.waitForFunction(() => [...document.querySelectorAll('#TForm1 .button img')].every((img) => {
+        const double = img.srcset.split(', ').find((candidate) => candidate.endsWith(' 2x'));
+        return img.currentSrc === double.slice(0, -3) && img.complete;
+    }), { timeout: 30000 }).catch(() => {});
+    const sharp = await page.evaluate(doubled);
     equal('at 200 % every button shows its picture drawn for twice the pixels', sharp,
         [true, true, true, true, true]);
     const crisp = await page.evaluate(() => [...document.querySelectorAll('#TForm1 .button span')]

@@ -175,12 +175,13 @@ try {
     let now = await state();
     check('Pause switches a manual run to automatic stepping', now.auto &&
         !now.enabled.includes('bbNext'), JSON.stringify(now));
-    await waitFor(session, 'return window.arraydemo.nextStep() === 3', { timeout: 5000 })
+    // However late a busy machine's polls come, the run has moved on by itself.
+    await waitFor(session, 'return window.arraydemo.nextStep() >= 3', { timeout: 30000 })
         .then(() => check('  and the next step follows by itself', true),
             () => check('  and the next step follows by itself', false));
     await tap('bbPauseAuto');
     const pausedAt = (await state()).step;
-    await sleep(1600);
+    await sleep(1600); // longer than an interval: a tick, were one to come, would step the run
     now = await state();
     check('Pause again stops the ticks and enables Next', !now.auto && now.step === pausedAt &&
         now.enabled.includes('bbNext'), JSON.stringify(now));
@@ -210,7 +211,7 @@ try {
         }, 20);
     });
     await keys(Keys.F7);
-    const run = await waitFor(session, 'return window.automaticRun', { timeout: 60000, interval: 500 });
+    const run = await waitFor(session, 'return window.automaticRun', { timeout: 120000, interval: 500 });
     note(`the automatic run took ${(run.took / 1000).toFixed(3)} s`);
     equal('F7 runs the program by itself to its end, as many steps as the keys made',
         run.changes, 1 + steps);

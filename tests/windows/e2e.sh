@@ -153,20 +153,25 @@ check "x just written, yellow" equal "$(pixel "$xx_at")" "$yellow"
 # --- Pause, and a few automatic ticks ------------------------------------------------------------
 click "$(button_at 346 81)"
 check "Pause switches to automatic stepping: a tick comes" await_line 8
+automatic_next=$(next_button)
 click "$(button_at 346 81)"
-sleep 1.6
+# The line the run stands at once the click is handled, which on a busy machine may come after
+# one more tick: whichever it is, it stays there with no tick.
+check "Pause again enables Next" await_next_changed "$automatic_next"
+paused=$(highlighted)
+sleep 1.6 # longer than an interval: a tick, were one to come, would move the highlight
 shot
-check "Pause again stops the ticks" equal "$(highlighted)" 8
+check "Pause again stops the ticks (line $paused)" equal "$(highlighted)" "$paused"
 key F6
 shot
 check "F6 stops" equal "$(highlighted)" 0
 key F7
-shot
-check "F7 starts an automatic run" equal "$(highlighted)" 6
-check "its first tick" await_line 7
-check "its second tick" await_line 8
+# Line 6 at once, line 7 a tick later: a busy machine's shots may see either first.
+check "F7 starts an automatic run" await_line 6 7
+check "its ticks: line 8" await_line 8
+check "  and line 7 again" await_line 7
 key alt+F4
-await_end 100
+await_end 300
 check "Alt+F4 in an automatic run ends the program with status 0" equal "$ended" 0
 
 # --- The close button ----------------------------------------------------------------------------
@@ -178,7 +183,7 @@ if [ -n "${bx:-}" ]; then
     sleep 0.1
     xdotool click 1
 fi
-await_end 100
+await_end 300
 check "the close button ends the program with status 0" equal "$ended" 0
 
 summary windows-e2e

@@ -148,13 +148,19 @@ check "package: and a Windows older than 10 1809" grep -q \
 
 newer=$(echo "$version" | awk -F. '{ printf "%d.%d.%d.0", $1, $2, $3 + 1 }')
 same_build=${newer%.*}.1
-build "$version" "$work/again.msi"
+# Dated as the package under test was, whenever that was built.
+created=$(TZ=UTC msiinfo suminfo "$msi" | sed -n 's/^Created: //p')
+SOURCE_DATE_EPOCH=$(TZ=UTC date -d "$created" +%s) build "$version" "$work/again.msi"
 build "$newer" "$work/newer.msi"
 build "$same_build" "$work/same-build.msi"
 check "the same version built again has the same product code" equal "$(product_code "$work/again.msi")" "$code"
-check "and another package code" test "$(msiinfo suminfo "$work/again.msi" | grep '^Revision')" != \
-    "$(msiinfo suminfo "$msi" | grep '^Revision')"
+# Windows Installer takes two packages with one package code for the same package: the code
+# follows the contents, so that the same source gives the same file.
+package_code() { msiinfo suminfo "$1" | sed -n 's/^Revision number (UUID): //p'; }
+check "and is the same package, byte for byte, package code and dates" cmp -s "$work/again.msi" "$msi"
 check "version $newer has a product code of its own" test "$(product_code "$work/newer.msi")" != "$code"
+check "and a package code of its own" test "$(package_code "$work/newer.msi")" != "$(package_code "$msi")" \
+    -a -n "$(package_code "$msi")"
 check "and the same upgrade code" equal "$(property "$work/newer.msi" UpgradeCode)" "{$upgrade_code}"
 check "a version Windows Installer cannot order is refused" test \
     "$(build 1.0.65535.0 "$work/bad.msi"; echo $?)" != 0 -a ! -e "$work/bad.msi"
