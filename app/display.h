@@ -11,9 +11,11 @@ namespace display {
 // The platform to ask Qt for, put in front of the arguments. On Linux (display_linux.cpp), where
 // the user names none (no -platform, no QT_QPA_PLATFORM): xcb where an X server is named, which
 // in a Wayland session is XWayland, since a Wayland client cannot place its window and the
-// window is centred ("xcb;wayland" there, so that a stale DISPLAY falls through to the
-// compositor); "wayland" where only a compositor is named; empty where the user has chosen and
-// where nothing is named. On Windows (display_win.cpp) the Windows platform unaware of
+// window is centred ("xcb;wayland" there, so that Qt falls through to the compositor where its X
+// platform fails); "wayland" where only a compositor is named, and where a compositor is named
+// but the X server named beside it does not answer (a stale DISPLAY, an XWayland that refuses
+// the program), so that Qt does not report the X platform's failure; empty where the user has
+// chosen and where nothing is named. On Windows (display_win.cpp) the Windows platform unaware of
 // high-resolution desktops, where the user has chosen none.
 std::string defaultPlatform(int argc, char* argv[]);
 

@@ -2,10 +2,10 @@
 # A root file system of another Debian release, for building and testing the project there as on
 # a fresh machine of that release, without a container runtime.
 #
-#   scripts/debian-root.sh SUITE [--bare]               make the root once, print its folder
-#   scripts/debian-root.sh SUITE [--bare] --key         print the folder it would use
-#   scripts/debian-root.sh SUITE [--bare] -- CMD...     run CMD as root inside a scratch copy
-#   scripts/debian-root.sh SUITE [--bare] --host -- CMD...
+#   scripts/debian-root.sh SUITE [KIND]               make the root once, print its folder
+#   scripts/debian-root.sh SUITE [KIND] --key         print the folder it would use
+#   scripts/debian-root.sh SUITE [KIND] -- CMD...     run CMD as root inside a scratch copy
+#   scripts/debian-root.sh SUITE [KIND] --host -- CMD...
 #                               run CMD here, with that scratch copy's folder in ARRAYDEMO_ROOT
 #
 # The root comes from Debian's archive through mmdebstrap (minimal variant) with what the project's
@@ -13,8 +13,11 @@
 # make and sudo. --bare makes instead the system a stock desktop stands on and nothing more: the
 # C library, the C++ run-time, the X and Wayland client libraries, the graphics entry points,
 # fontconfig and FreeType, D-Bus and GLib, the keyboard layouts, and xz to unpack an archive; no
-# Qt, and no fonts (dpkg leaves out every file under /usr/share/fonts). It is kept in the cache
-# folder (ARRAYDEMO_CACHE, default ~/.cache/arraydemo) as debian-SUITE-KEY (debian-SUITE-bare-KEY),
+# Qt, and no fonts (dpkg leaves out every file under /usr/share/fonts). --desktops makes the
+# window managers and compositors of the desktops learners have, with what they need to run on
+# Xvfb or headless and to be driven from outside (wtype, grim, wl-clipboard, D-Bus); the program
+# and the X tools stay on the host. It is kept in the cache
+# folder (ARRAYDEMO_CACHE, default ~/.cache/arraydemo) as debian-SUITE-KEY (debian-SUITE-KIND-KEY),
 # the key a hash of the suite, the package list and the way it is made; a failed make leaves
 # nothing there. CMD runs on an overlay above that folder, so that the kept root stays as made,
 # with /proc, /sys and /dev mounted, the host's name servers, the host's X sockets (/tmp/.X11-unix)
@@ -25,14 +28,16 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${ARRAYDEMO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/arraydemo}
-usage="usage: debian-root.sh SUITE [--bare] [--key | -- CMD... | --host -- CMD...]"
+usage="usage: debian-root.sh SUITE [--bare | --desktops] [--key | -- CMD... | --host -- CMD...]"
 suite=${1:?$usage}
 shift
 kind=full
-if [ "${1:-}" = --bare ]; then
-    kind=bare
+case ${1:-} in
+--bare | --desktops)
+    kind=${1#--}
     shift
-fi
+    ;;
+esac
 
 log() { echo "debian-root: $*" >&2; }
 
@@ -42,6 +47,11 @@ if [ "$kind" = full ]; then
     mapfile -t packages < <(bash "$root/scripts/setup.sh" --list)
     packages+=(ca-certificates git make sudo)
     name=debian-$suite
+elif [ "$kind" = desktops ]; then
+    packages=(xfwm4 kwin-x11 kwin-wayland mutter marco metacity icewm fluxbox openbox sway
+        wtype grim wl-clipboard dbus dbus-bin libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core
+        xkb-data)
+    name=debian-$suite-desktops
 else
     # Debian 13 renamed GLib's library package in its 64-bit time transition.
     glib=libglib2.0-0
@@ -64,10 +74,10 @@ if [ "${1:-}" = --key ]; then
 fi
 if [ "$(id -u)" -ne 0 ]; then
     # Made and entered as root; the cache then is root's unless ARRAYDEMO_CACHE names one.
-    bare=()
-    [ "$kind" = full ] || bare=(--bare)
+    made=()
+    [ "$kind" = full ] || made=("--$kind")
     exec sudo --preserve-env=ARRAYDEMO_CACHE,ARRAYDEMO_ROOT_KEEP,CI,JOBS,WERROR bash "$0" "$suite" \
-        "${bare[@]}" "$@"
+        "${made[@]}" "$@"
 fi
 
 if [ ! -f "$tree/.complete" ]; then

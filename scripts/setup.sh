@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev clang-format git
+    cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev clang-format git
     shellcheck
     # the window's fonts: the bold texts fall back to DejaVu Sans Condensed, the regular ones
     # use the Tahoma that ships with Wine's fonts

@@ -2,13 +2,13 @@
 
 #include "accessibility.h"
 #include "elements.h"
+#include "fixedsize.h"
 #include "fonts.h"
 #include "intervaltimer.h"
 #include "keyboard_p.h"
 #include "listing.h"
 #include "pictures.h"
 #include "ui_tform1.h"
-#include "waylandfixedsize.h"
 #include "windowframe.h"
 
 #include <QAction>
@@ -98,7 +98,8 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     // The layout fixes the size: its minimum and maximum are one.
     setFixedSize(minimumSize());
     windowframe::apply(*this);
-    WaylandFixedSize::installOn(*this);
+    FixedSize::installOn(*this);
+    windowframe::followFrame(*this, [this] { centreForFrame(); });
 
     applyFonts();
 
@@ -295,7 +296,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // A window manager may grant another program's request to resize the window whatever its
     // size hints say (Weston 14's does): the window asks for its own size back. Not while it
-    // has let go of its fixed size (WaylandFixedSize, following a maximise).
+    // has let go of its fixed size (FixedSize, following a maximise on Wayland).
     if (minimumSize() == maximumSize() && size() != minimumSize()) {
         QTimer::singleShot(0, this, [this] {
             if (minimumSize() == maximumSize() && size() != minimumSize()) {
@@ -308,7 +309,21 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 void TForm1::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     // The frame's size is known only once the window manager has framed the window.
-    if (isVisible() && outerFrame().size() != centredFor) {
+    centreForFrame();
+}
+
+void TForm1::centreForFrame() {
+    if (isVisible() && !heldLarge && outerFrame().size() != centredFor) {
         centreOnDesktop();
+    }
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && event->spontaneous()) {
+        // A window manager that makes the window fullscreen or maximised moves it and drops its
+        // frame; it puts it back where it was when it lets it go (FixedSize asks at once).
+        heldLarge = bool(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+        centreForFrame();
     }
 }

@@ -55,11 +55,14 @@ protected:
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate();
     void applyFonts();
     void centreOnDesktop();
+    // Centres the window again where its frame is not the one it was centred for.
+    void centreForFrame();
     QRect outerFrame() const;
     // Runs one engine handler; a failure of the toolkit ends it and is reported. Any other
     // exception is a fault of the program itself, not something the learner can act on: it ends
@@ -88,4 +91,5 @@ private:
     demo::Engine program;
 
     QSize centredFor; // the outer size the window was last centred for
+    bool heldLarge = false; // the system has the window maximised or fullscreen
 };

@@ -21,9 +21,10 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("X session") << QByteArray() << QByteArray() << QByteArray(":0")
                                    << QByteArray() << QByteArray("xcb");
-        QTest::newRow("Wayland session with XWayland")
-            << QByteArray() << QByteArray() << QByteArray(":1") << QByteArray("wayland-0")
-            << QByteArray("xcb;wayland");
+        // No server answers at :9999; where one answers, the end-to-end tests run on XWayland.
+        QTest::newRow("Wayland session whose X server does not answer")
+            << QByteArray() << QByteArray() << QByteArray(":9999") << QByteArray("wayland-0")
+            << QByteArray("wayland");
         QTest::newRow("Wayland session without X")
             << QByteArray() << QByteArray() << QByteArray() << QByteArray("wayland-0")
             << QByteArray("wayland");

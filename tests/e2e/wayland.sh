@@ -19,9 +19,10 @@ work=$(mktemp -d)
 XVFB_PID=""
 weston_pid=""
 app_pid=""
+refusing_pid=""
 
 cleanup() {
-    stop_processes "$app_pid" "$weston_pid" "$XVFB_PID"
+    stop_processes "$app_pid" "$refusing_pid" "$weston_pid" "$XVFB_PID"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -210,6 +211,12 @@ if ! check "native: and Weston has it normal again" await normal_again; then
     grep -E 'set_maximized|xdg_toplevel[@#][0-9]+\.configure\(' "$work/wayland.log" | tail -n 4 |
         sed 's/^/      /'
 fi
+# And the size fixed again: the last size limits asked since are the window's own.
+fixed_again() {
+    sed -n '/set_maximized()/,$p' "$work/wayland.log" | grep -oE 'set_max_size\([0-9]+, [0-9]+\)' |
+        tail -n 1 | grep -qF "set_max_size($client_width, $client_height)"
+}
+check "native: and fixed at $client_size again" await fixed_again
 check "native: which leaves the program running" kill -0 "$app_pid"
 pointer_away
 check "native: and the window where and as large as it was" await as_placed
@@ -217,5 +224,47 @@ check "native: no protocol error" bash -c "! grep -q 'Protocol error' '$work/way
 click_at $((outer_x + outer_w - 17)) $((outer_y + 15))
 await_end 300
 check "native: the close button ends the program with status 0" equal "$ended" 0
+
+# --- An X server named beside the compositor that does not serve the program -------------------
+# A DISPLAY left from another session, and an X server that refuses the program's connection
+# (its cookie is not the program's): the program runs on Wayland and says nothing of the X
+# platform, whose failure there is no fault of the installation.
+quiet_on_wayland() { # label, DISPLAY
+    DISPLAY=$2 XAUTHORITY=/dev/null WAYLAND_DEBUG=client "$bin" >"$work/quiet.log" 2>&1 &
+    app_pid=$!
+    local until=$((SECONDS + 30))
+    until grep -qF "set_title(\"$title\")" "$work/quiet.log"; do
+        [ "$SECONDS" -ge "$until" ] && break
+        sleep 0.1
+    done
+    check "$1: the window opens on Wayland" grep -qF "set_title(\"$title\")" "$work/quiet.log"
+    # All but the protocol log, whose lines begin with a time stamp in brackets.
+    if ! check "$1: not a word of the X platform" bash -c "! grep -v '^\[' '$work/quiet.log' | grep -q ."; then
+        grep -v '^\[' "$work/quiet.log" | head -n 5 | sed 's/^/      /'
+    fi
+    stop_processes "$app_pid"
+    app_pid=""
+}
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+# The server takes every cookie of its file, whichever display the entry names.
+xauth -f "$work/server-cookies" add :0 . "$cookie" 2>/dev/null
+Xvfb -displayfd 3 -auth "$work/server-cookies" -nolisten tcp 3>"$work/refusing-number" \
+    >/dev/null 2>&1 &
+refusing_pid=$!
+refusing=""
+for _ in $(seq 1 200); do
+    refusing=$(head -n 1 "$work/refusing-number" 2>/dev/null)
+    [[ $refusing =~ ^[0-9]+$ ]] && break
+    refusing=""
+    sleep 0.05
+done
+xauth -f "$work/own-cookie" add ":$refusing" . "$cookie" 2>/dev/null
+answers() { DISPLAY=:$refusing XAUTHORITY=$1 xdpyinfo >/dev/null 2>&1; }
+serves_its_cookie_only() { answers "$work/own-cookie" && ! answers /dev/null; }
+check "an X server that serves only its cookie's holders" serves_its_cookie_only
+quiet_on_wayland "an X server that refuses the program" ":$refusing"
+stale=$((refusing + 1))
+while [ -e "/tmp/.X11-unix/X$stale" ]; do stale=$((stale + 1)); done
+quiet_on_wayland "a stale DISPLAY" ":$stale"
 
 summary wayland
