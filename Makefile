@@ -34,7 +34,7 @@ SCRIPTS = $(shell git ls-files --cached --others --exclude-standard '*.sh') .ci/
 NPM_CI = cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts
 
 .PHONY: deps deps-windows deps-web configure window build run test test-quick test-sanitize \
-	test-desktop test-debian13 test-debian13-package spoken-releases \
+	test-desktop test-desktops test-debian13 test-debian13-package spoken-releases \
 	sanitize bench bench-native package portable test-portable windows windows-installer windows-msi test-windows \
 	bench-windows web run-web test-web bench-web dist check-dist verify-release format format-check shellcheck clean
 
@@ -120,6 +120,14 @@ portable: build
 test-portable: portable
 	bash scripts/debian-root.sh bookworm --bare --host -- bash tests/package/portable.sh $(PORTABLE)
 	bash scripts/debian-root.sh trixie --bare --host -- bash tests/package/portable.sh $(PORTABLE)
+
+# The window under the window managers and compositors of the desktops learners have, as Debian
+# 12 ships them, in a root of their packages that scripts/debian-root.sh makes once per machine;
+# DESKTOPS names some of them (tests/e2e/managers.sh lists them all).
+DESKTOPS ?= xfwm4 kwin_x11 mutter marco metacity icewm fluxbox openbox sway
+test-desktops: build
+	bash scripts/debian-root.sh bookworm --desktops --host -- \
+		bash tests/e2e/managers.sh build/app/arraydemo $(DESKTOPS)
 
 # Start-up, memory, step latency, idle cost and cadence against a bare Qt window, and the page's.
 bench: bench-native bench-web

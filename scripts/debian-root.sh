@@ -48,9 +48,10 @@ if [ "$kind" = full ]; then
     packages+=(ca-certificates git make sudo)
     name=debian-$suite
 elif [ "$kind" = desktops ]; then
-    packages=(xfwm4 kwin-x11 kwin-wayland mutter marco metacity icewm fluxbox openbox sway
-        wtype grim wl-clipboard dbus dbus-bin libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core
-        xkb-data)
+    # KDE's frame (Breeze), and MATE's settings schemas, without which marco ends at start.
+    packages=(xfwm4 kwin-x11 kwin-wayland kwin-style-breeze mutter marco mate-settings-daemon-common
+        metacity icewm fluxbox openbox sway wtype grim wl-clipboard dbus dbus-bin libgl1-mesa-dri
+        libegl-mesa0 fonts-dejavu-core xkb-data)
     name=debian-$suite-desktops
 else
     # Debian 13 renamed GLib's library package in its 64-bit time transition.
@@ -81,32 +82,39 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 if [ ! -f "$tree/.complete" ]; then
-    # Under the lock that setup.sh takes: two roots made at once (make -j) install it once.
-    (
-        flock 9
-        command -v mmdebstrap >/dev/null 2>&1 || {
-            log "installing mmdebstrap"
-            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-                mmdebstrap >&2
-        }
-    ) 9>"${TMPDIR:-/tmp}/arraydemo-setup-$(id -u).lock"
+    # One make of a root at a time: another waits for it and takes what it made.
     mkdir -p "$cache"
-    rm -rf "$tree" "$tree.making"
-    start=$(date +%s)
-    log "making Debian $suite from $mirror (a few minutes)"
-    # Recommends stay out, as the project's set-up leaves them out.
-    if ! mmdebstrap "${make_options[@]}" --include="$(IFS=,; echo "${packages[*]}")" \
-        --aptopt='APT::Install-Recommends "false"' \
-        "$suite" "$tree.making" "$mirror" >"$cache/$name-$key.log" 2>&1; then
-        tail -n 30 "$cache/$name-$key.log" >&2
-        rm -rf "$tree.making"
-        log "making Debian $suite failed; its log: $cache/$name-$key.log"
-        exit 1
+    exec 8>"$cache/$name-$key.lock"
+    flock 8
+    if [ ! -f "$tree/.complete" ]; then
+        # Under the lock that setup.sh takes: two roots made at once (make -j) install it once.
+        (
+            flock 9
+            command -v mmdebstrap >/dev/null 2>&1 || {
+                log "installing mmdebstrap"
+                DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+                    mmdebstrap >&2
+            }
+        ) 9>"${TMPDIR:-/tmp}/arraydemo-setup-$(id -u).lock"
+        rm -rf "$tree" "$tree.making"
+        start=$(date +%s)
+        log "making Debian $suite from $mirror (a few minutes)"
+        # Recommends stay out, as the project's set-up leaves them out.
+        if ! mmdebstrap "${make_options[@]}" --include="$(IFS=,; echo "${packages[*]}")" \
+            --aptopt='APT::Install-Recommends "false"' \
+            "$suite" "$tree.making" "$mirror" >"$cache/$name-$key.log" 2>&1; then
+            tail -n 30 "$cache/$name-$key.log" >&2
+            rm -rf "$tree.making"
+            log "making Debian $suite failed; its log: $cache/$name-$key.log"
+            exit 1
+        fi
+        mv "$tree.making" "$tree"
+        echo "made in $(($(date +%s) - start)) s, $(date -u +%F), $(cat "$tree/etc/debian_version")" \
+            >"$tree/.complete"
+        log "made in $(($(date +%s) - start)) s: $tree"
     fi
-    mv "$tree.making" "$tree"
-    echo "made in $(($(date +%s) - start)) s, $(date -u +%F), $(cat "$tree/etc/debian_version")" \
-        >"$tree/.complete"
-    log "made in $(($(date +%s) - start)) s: $tree"
+    flock -u 8
+    exec 8>&-
 fi
 
 where=inside

@@ -16,6 +16,8 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra fonts-wine
     # tests on a real X display
     xvfb xauth openbox xdotool xclip x11-utils x11-xkb-utils x11-xserver-utils imagemagick bc
+    # EWMH requests to the desktops' window managers
+    wmctrl
     # two monitors side by side, drawn by Xorg's dummy driver
     xserver-xorg-core xserver-xorg-video-dummy
     # tests in a Wayland session, native and through XWayland

@@ -11,7 +11,11 @@ constexpr Qt::WindowStates kLarge = Qt::WindowMaximized | Qt::WindowFullScreen;
 }
 
 void FixedSize::installOn(QWidget& window) {
-    window.installEventFilter(new FixedSize(window));
+    // On X11 the window frame asks the manager itself, by the states it publishes, one axis of
+    // a maximise too (windowframe::followFrame).
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        window.installEventFilter(new FixedSize(window));
+    }
 }
 
 FixedSize::FixedSize(QWidget& window)

@@ -99,7 +99,7 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     setFixedSize(minimumSize());
     windowframe::apply(*this);
     FixedSize::installOn(*this);
-    windowframe::followFrame(*this, [this] { centreForFrame(); });
+    windowframe::followFrame(*this, [this](bool held) { frameChanged(held); });
 
     applyFonts();
 
@@ -295,12 +295,15 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // A window manager may grant another program's request to resize the window whatever its
-    // size hints say (Weston 14's does): the window asks for its own size back. Not while it
-    // has let go of its fixed size (FixedSize, following a maximise on Wayland).
+    // size hints say (Weston 14's does): the window asks for its own size back, in the centre.
+    // Not while it has let go of its fixed size (FixedSize, following a maximise on Wayland),
+    // nor while the manager holds it maximised or fullscreen: a request then moves it as well,
+    // to where it was held, and the manager gives the size back as it lets it go.
     if (minimumSize() == maximumSize() && size() != minimumSize()) {
         QTimer::singleShot(0, this, [this] {
-            if (minimumSize() == maximumSize() && size() != minimumSize()) {
+            if (minimumSize() == maximumSize() && size() != minimumSize() && !heldLarge) {
                 resize(minimumSize());
+                centreOnDesktop();
             }
         });
     }
@@ -318,12 +321,15 @@ void TForm1::centreForFrame() {
     }
 }
 
-void TForm1::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && event->spontaneous()) {
-        // A window manager that makes the window fullscreen or maximised moves it and drops its
-        // frame; it puts it back where it was when it lets it go (FixedSize asks at once).
-        heldLarge = bool(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+void TForm1::frameChanged(bool held) {
+    // A window manager that holds the window maximised or fullscreen moves it and drops its
+    // frame, and may leave it where it had it when it lets it go.
+    if (held) {
+        heldLarge = true;
+    } else if (heldLarge) {
+        heldLarge = false;
+        centreOnDesktop();
+    } else {
         centreForFrame();
     }
 }

@@ -55,7 +55,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate();
@@ -63,6 +62,8 @@ private:
     void centreOnDesktop();
     // Centres the window again where its frame is not the one it was centred for.
     void centreForFrame();
+    // After the window manager has changed the frame or the window's state.
+    void frameChanged(bool held);
     QRect outerFrame() const;
     // Runs one engine handler; a failure of the toolkit ends it and is reported. Any other
     // exception is a fault of the program itself, not something the learner can act on: it ends
@@ -90,6 +91,6 @@ private:
     WindowVoice voice;
     demo::Engine program;
 
-    QSize centredFor; // the outer size the window was last centred for
-    bool heldLarge = false; // the system has the window maximised or fullscreen
+    QSize centredFor;       // the outer size the window was last centred for
+    bool heldLarge = false; // the window manager holds the window maximised or fullscreen
 };

@@ -17,10 +17,13 @@ namespace windowframe {
 // Creates the window's native window when it has none yet and gives it that frame.
 void apply(QWidget& window);
 
-// Calls changed whenever the frame may have changed without the window moving: on X11 after the
-// window manager sets a property of the window, among them the frame's extents, which a manager
-// may take away and give back (a refused fullscreen). On Windows the frame changes with a move.
-void followFrame(QWidget& window, std::function<void()> changed);
+// Calls changed whenever the frame may have changed without the window moving, with whether the
+// system holds the window maximised or fullscreen: on X11 after the window manager sets a
+// property of the window, among them the frame's extents, which a manager may take away and give
+// back, and the window's states, of which the window asks at once to be let go (some managers
+// maximise a window of fixed size all the same). On Windows the frame changes with a move, and the
+// frame offers neither.
+void followFrame(QWidget& window, std::function<void(bool held)> changed);
 
 // The window's outer rectangle as the system has it. On Windows Qt's frame geometry leaves out
 // the borders that Windows 10 draws invisible, and assumes them under Wine too, which draws none.

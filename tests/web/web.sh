@@ -51,8 +51,18 @@ expected_listing >"$work/listing.txt"
 mkdir -p "$output"
 if [ "$browser" = webkit ]; then
     # The browser's own files (its cache, its local storage) stay in this run's folder.
-    HOME=$work XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data \
-        node "$here/webkit.mjs" "$page" "$work/boxes.json" "$work/client.rgb" "$work/listing.txt"
+    run_webkit() {
+        HOME=$work XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data \
+            node "$here/webkit.mjs" "$page" "$work/boxes.json" "$work/client.rgb" \
+            "$work/listing.txt" 2>&1 | tee "$work/webkit.log"
+        return "${PIPESTATUS[0]}"
+    }
+    run_webkit && exit 0
+    # MiniBrowser itself may go down on a loaded machine, which ends the driver's session: the
+    # run is said to have been lost and made once more, and that one counts.
+    grep -q 'invalid session id' "$work/webkit.log" || exit 1
+    echo "NOTE  the browser went away in the middle of the run (the driver lost its session): once more"
+    run_webkit
     exit
 fi
 # Only the machine's own node and the puppeteer-core of web/package-lock.json.

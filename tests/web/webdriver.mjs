@@ -155,6 +155,10 @@ export async function waitFor(session, script, { timeout = 15000, interval = 25 
     for (;;) {
         // While navigating there is no document yet to run in.
         const value = await session.execute(script).catch((error) => {
+            // With the browser gone there is nothing left to wait for.
+            if (error.message.includes('invalid session id')) {
+                throw error;
+            }
             last = error;
             return null;
         });
