@@ -139,10 +139,7 @@ for action in _NET_WM_ACTION_MINIMIZE _NET_WM_ACTION_FULLSCREEN; do
         echo "NOTE  openbox grants $action, which the window's frame does not offer"
     fi
 done
-xdotool windowsize "$window" 1000 700
-sleep 0.3
-size=$(xwininfo -id "$window" | size_of)
-check "a resize request leaves it $client_size" equal "$size" "$client_size"
+check "a resize request leaves it $client_size" resized_back "$window" "$client_size"
 
 # --- Copying the listing -----------------------------------------------------------------------
 expected_listing >"$work/listing.txt"

@@ -7,7 +7,7 @@
 # desktop's own maximise, fullscreen and resize requests.
 # Usage: managers.sh path/to/arraydemo DESKTOP... (ARRAYDEMO_ROOT: the root's folder)
 #   X11: xfwm4 kwin_x11 mutter marco metacity icewm fluxbox openbox
-#   native Wayland: sway kwin_wayland
+#   native Wayland: sway (headless) kwin_wayland (nested in an Xvfb)
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -339,11 +339,103 @@ on_sway() {
     manager_user=""
 }
 
+# KWin on Wayland, nested in a window of an Xvfb, whose keyboard and pointer are KWin's. What KWin
+# holds of the window comes from its scripts (KWin 5.27's API), run over D-Bus.
+kwin_bus() { in_root env DBUS_SESSION_BUS_ADDRESS="$(cat "$root$runtime/bus")" "$@"; }
+# A name of its own for each script, in a command substitution too.
+script_name() { echo "script-$BASHPID-$RANDOM$RANDOM"; }
+kwin_script() { # JavaScript, run once in KWin with `arraydemo` the program's window
+    local script
+    script=$(script_name)
+    printf '%s\n' "for (const arraydemo of workspace.clientList()) {" \
+        "  if (arraydemo.pid === $app_pid) { $1 }" "}" >"$root$runtime/$script.js"
+    chmod 644 "$root$runtime/$script.js"
+    kwin_bus dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.loadScript string:"$runtime/$script.js" string:"$script" \
+        >/dev/null 2>&1 &&
+        kwin_bus dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+            org.kde.kwin.Scripting.start >/dev/null 2>&1
+}
+# What KWin holds of the window: "x y width height fullscreen resizeable maximizable active"
+# of the surface, as a script prints it in KWin's log.
+kwin_window() {
+    local tag until=$((SECONDS + 10))
+    tag=$(script_name)
+    kwin_script "print('$tag', arraydemo.bufferGeometry.x, arraydemo.bufferGeometry.y,
+        arraydemo.bufferGeometry.width, arraydemo.bufferGeometry.height, arraydemo.fullScreen,
+        arraydemo.resizeable, arraydemo.maximizable, arraydemo.active);" || return 1
+    until grep -q "js: $tag " "$work/kwin_wayland.log"; do
+        [ "$SECONDS" -ge "$until" ] && return 1
+        sleep 0.1
+    done
+    sed -n "s/.*js: $tag //p" "$work/kwin_wayland.log" | tail -n 1
+}
+kwin_normal() {
+    local x y width height full resizeable maximizable active
+    read -r x y width height full resizeable maximizable active <<<"$(kwin_window)"
+    [ "${width:-}x${height:-}" = "$client_size" ] && [ "$full" = false ] &&
+        [ "$resizeable" = false ] && [ "$maximizable" = false ]
+}
+on_kwin_wayland() {
+    name=kwin_wayland
+    start_xvfb_at 1280x1024 || { check "kwin_wayland: Xvfb starts" false; return; }
+    as_learner
+    # Debian gives kwin_wayland the capability to raise its own priority, which the root's user
+    # cannot be given here: a copy without it runs.
+    start_manager "$work/kwin_wayland.log" env QT_LOGGING_RULES='js=true;kwin_scripting=true' \
+        sh -c 'cp /usr/bin/kwin_wayland /tmp/kwin_wayland && exec /tmp/kwin_wayland "$@"' sh \
+        --x11-display "$DISPLAY" --socket kwin-test --width 1280 --height 1024 --no-lockscreen
+    if ! check "kwin_wayland: the compositor runs" await test -S "$root$runtime/kwin-test"; then
+        tail -n 5 "$work/kwin_wayland.log" | sed 's/^/      /'
+        stop_manager
+        manager_user=""
+        stop_processes "$XVFB_PID"
+        return
+    fi
+    start_on_wayland "$root$runtime/kwin-test"
+    local x y width height full resizeable maximizable active
+    check "kwin_wayland: the window appears, fixed at $client_size" await kwin_normal
+    read -r x y width height full resizeable maximizable active <<<"$(kwin_window)"
+    check "kwin_wayland: it is the active window" equal "$active" true
+    # KWin's output is the Xvfb's one window, at its corner; the keys go where the pointer is.
+    client_x=$x client_y=$y
+    xdotool mousemove 5 5
+    send_key() { key "$1"; }
+    kwin_clipboard() { in_root env WAYLAND_DISPLAY=kwin-test wl-paste -n; }
+    keys_and_clipboard kwin_wayland send_key kwin_clipboard
+
+    local mark
+    # What the window menu's Fullscreen does.
+    mark=$(log_mark)
+    kwin_script "arraydemo.fullScreen = true;"
+    check "kwin_wayland, fullscreen: KWin asks for the whole output" \
+        await configured_since "$mark" "1280, 1024"
+    if ! check "kwin_wayland, fullscreen: the window asks to leave it and is back, fixed at $client_size" \
+        await kwin_normal; then
+        echo "      KWin holds: $(kwin_window)" >&2
+    fi
+    check "kwin_wayland, fullscreen: its size fixed" await fixed_since 1
+    kwin_script "arraydemo.frameGeometry = { x: 10, y: 10, width: 1000, height: 700 };"
+    check "kwin_wayland, a resize by script: the window stays $client_size" await kwin_normal
+
+    kwin_script "arraydemo.closeWindow();"
+    await_end 300
+    check "kwin_wayland: closed by KWin, the program ends with status 0" equal "$ended" 0
+    stop_processes "$app_pid"
+    app_pid=""
+    stop_manager
+    manager_user=""
+    stop_processes "$XVFB_PID"
+    XVFB_PID=""
+}
+
 for desktop in "$@"; do
     if x11_manager "$desktop"; then
         on_x11 "$desktop"
     elif [ "$desktop" = sway ]; then
         on_sway
+    elif [ "$desktop" = kwin_wayland ]; then
+        on_kwin_wayland
     else
         check "a desktop this suite knows: $desktop" false
     fi

@@ -53,6 +53,33 @@ await_end() { # tenths of a second
         sleep 0.1
     done
 }
+# Asks an X window manager to resize the window to 1000 x 700 and waits up to 30 s until the
+# manager has answered, with the window's configuration changed or (as ICCCM has a manager that
+# refuses do) restated, and the window has the size given. A manager may grant the request
+# first: the window then asks for its own size back.
+resized_back() { # window, "WIDTHxHEIGHT", the command that runs an X client (empty: here)
+    local window=$1 want=$2 run=${3:-} watcher until=$((SECONDS + 30))
+    $run xev -id "$window" -event structure -event property >"$work/configure.log" 2>&1 &
+    watcher=$!
+    # xev listens once it reports a property set after it started.
+    until grep -q PropertyNotify "$work/configure.log"; do
+        $run xprop -id "$window" -f _ARRAYDEMO_PROBE 8s -set _ARRAYDEMO_PROBE 1
+        [ "$SECONDS" -ge "$until" ] && break
+        sleep 0.1
+    done
+    $run xdotool windowsize "$window" 1000 700
+    until grep -q ConfigureNotify "$work/configure.log" &&
+        [ "$($run xwininfo -id "$window" | size_of)" = "$want" ]; do
+        if [ "$SECONDS" -ge "$until" ]; then
+            grep -q ConfigureNotify "$work/configure.log" || echo "      no answer from the manager" >&2
+            stop_processes "$watcher"
+            return 1
+        fi
+        sleep 0.1
+    done
+    stop_processes "$watcher"
+    return 0
+}
 # Real key events and clicks through the X server.
 key() { xdotool key --delay 30 "$@"; sleep 0.15; }
 click() { # point

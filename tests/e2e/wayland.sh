@@ -149,10 +149,7 @@ check "default: Weston publishes no allowed actions" no_allowed_actions
 buttons=$(import -window root -crop "120x1+$((client_x + client_width - 120))+$((client_y - 14))" \
     +repage png:- | title_bar_buttons)
 check "default: Weston's title bar shows one button" equal "$buttons" 1
-on_x xdotool windowsize "$window" 1000 700
-sleep 0.3
-size=$(on_x xwininfo -id "$window" | size_of)
-check "default: a resize request leaves it $client_size" equal "$size" "$client_size"
+check "default: a resize request leaves it $client_size" resized_back "$window" "$client_size" on_x
 manual_and_automatic_run default
 kill "$app_pid" 2>/dev/null
 wait "$app_pid" 2>/dev/null
