@@ -124,7 +124,8 @@ test-portable: portable
 # The window under the window managers and compositors of the desktops learners have, as Debian
 # 12 ships them, in a root of their packages that scripts/debian-root.sh makes once per machine;
 # DESKTOPS names some of them (tests/e2e/managers.sh lists them all).
-DESKTOPS ?= xfwm4 kwin_x11 mutter marco metacity icewm fluxbox openbox sway kwin_wayland
+DESKTOPS ?= xfwm4 kwin_x11 mutter marco metacity icewm fluxbox openbox sway kwin_wayland \
+	mutter_wayland
 test-desktops: build
 	bash scripts/debian-root.sh bookworm --desktops --host -- \
 		bash tests/e2e/managers.sh build/app/arraydemo $(DESKTOPS)

@@ -7,7 +7,7 @@
 # desktop's own maximise, fullscreen and resize requests.
 # Usage: managers.sh path/to/arraydemo DESKTOP... (ARRAYDEMO_ROOT: the root's folder)
 #   X11: xfwm4 kwin_x11 mutter marco metacity icewm fluxbox openbox
-#   native Wayland: sway (headless) kwin_wayland (nested in an Xvfb)
+#   native Wayland: sway (headless), kwin_wayland and mutter_wayland (nested in an Xvfb)
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -429,6 +429,76 @@ on_kwin_wayland() {
     XVFB_PID=""
 }
 
+# mutter as GNOME's Wayland compositor, nested in an Xvfb whose keyboard and pointer are its own.
+# It draws no title bars: Qt draws its own, 30 px high with 3 px borders, with a maximise button
+# whatever the window asks.
+# The window's outer box: "width height left top", where the desktop differs from its picture
+# without the window, mutter's background (whose gradient it draws a little differently each
+# time).
+outer_box() {
+    import -window root -depth 8 "$work/desktop.png" 2>/dev/null &&
+        convert "$work/desktop.png" "$work/background.png" -compose difference -composite \
+            -colorspace gray -threshold 5% -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+'
+}
+on_mutter_wayland() {
+    name=mutter_wayland
+    start_xvfb_at 1280x1024 || { check "mutter_wayland: Xvfb starts" false; return; }
+    as_learner
+    start_manager "$work/mutter.log" env MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x1024 \
+        mutter --nested --wayland --no-x11 --wayland-display mutter-test
+    if ! check "mutter_wayland: the compositor runs" await test -S "$root$runtime/mutter-test"; then
+        tail -n 5 "$work/mutter.log" | sed 's/^/      /'
+        stop_manager
+        manager_user=""
+        stop_processes "$XVFB_PID"
+        return
+    fi
+    xdotool mousemove 1275 1019
+    # The background as mutter has drawn it, once two pictures a moment apart agree.
+    drawn() {
+        import -window root -depth 8 "$work/background.png" && sleep 0.5 &&
+            import -window root -depth 8 "$work/again.png" &&
+            [ "$(compare -metric AE "$work/background.png" "$work/again.png" null: 2>&1)" = 0 ]
+    }
+    check "mutter_wayland: the desktop drawn" await drawn
+    start_on_wayland "$root$runtime/mutter-test"
+    local placed="" outer_w outer_h outer_x outer_y
+    framed_by_qt() { placed=$(outer_box) && [ "${placed% * *}" = "817 595" ]; }
+    check "mutter_wayland: the window appears, 817 x 595 with Qt's title bar" await framed_by_qt
+    read -r outer_w outer_h outer_x outer_y <<<"$placed"
+    check "mutter_wayland: fixed at $client_size" bash -c \
+        "grep -q 'set_min_size($client_width, $client_height)' '$work/wayland.log' && grep -q 'set_max_size($client_width, $client_height)' '$work/wayland.log'"
+    client_x=$((outer_x + 3)) client_y=$((outer_y + 30))
+    send_key() { key "$1"; }
+    mutter_clipboard() { in_root env WAYLAND_DISPLAY=mutter-test wl-paste -n; }
+    keys_and_clipboard mutter_wayland send_key mutter_clipboard
+
+    # Qt's maximise button: mutter fills the desktop, the window asks to be normal again.
+    local mark
+    mark=$(log_mark)
+    xdotool mousemove $((outer_x + outer_w - 40)) $((outer_y + 15))
+    sleep 0.2
+    xdotool click 1
+    xdotool mousemove 1275 1019
+    check "mutter_wayland, maximise: mutter asks for the whole desktop" \
+        await configured_since "$mark" "1280, 10[0-9][0-9]"
+    as_placed() { [ "$(outer_box)" = "$placed" ]; }
+    check "mutter_wayland, maximise: the window is back where and as large as it was" await as_placed
+    check "mutter_wayland, maximise: its size fixed again" await fixed_since "$mark"
+    check "mutter_wayland: no protocol error" bash -c "! grep -q 'Protocol error' '$work/wayland.log'"
+    xdotool mousemove $((outer_x + outer_w - 17)) $((outer_y + 15))
+    sleep 0.2
+    xdotool click 1
+    await_end 300
+    check "mutter_wayland: Qt's close button ends the program with status 0" equal "$ended" 0
+    stop_processes "$app_pid"
+    app_pid=""
+    stop_manager
+    manager_user=""
+    stop_processes "$XVFB_PID"
+    XVFB_PID=""
+}
+
 for desktop in "$@"; do
     if x11_manager "$desktop"; then
         on_x11 "$desktop"
@@ -436,6 +506,8 @@ for desktop in "$@"; do
         on_sway
     elif [ "$desktop" = kwin_wayland ]; then
         on_kwin_wayland
+    elif [ "$desktop" = mutter_wayland ]; then
+        on_mutter_wayland
     else
         check "a desktop this suite knows: $desktop" false
     fi
