@@ -260,7 +260,9 @@ answers() { DISPLAY=:$refusing XAUTHORITY=$1 xdpyinfo >/dev/null 2>&1; }
 serves_its_cookie_only() { answers "$work/own-cookie" && ! answers /dev/null; }
 check "an X server that serves only its cookie's holders" serves_its_cookie_only
 quiet_on_wayland "an X server that refuses the program" ":$refusing"
-stale=$((refusing + 1))
+# Far above the numbers servers started with -displayfd take, the lowest free ones, so that no
+# suite beside this one starts a server there meanwhile.
+stale=9000
 while [ -e "/tmp/.X11-unix/X$stale" ]; do stale=$((stale + 1)); done
 quiet_on_wayland "a stale DISPLAY" ":$stale"
 
