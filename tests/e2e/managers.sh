@@ -229,6 +229,8 @@ fixed_since() { # line of the log to look from
 }
 log_mark() { wc -l <"$work/wayland.log"; }
 start_on_wayland() { # the compositor's socket, as a path from here
+    # Emptied here, before the checks read it: the program's own redirection comes later.
+    : >"$work/wayland.log"
     DISPLAY="" WAYLAND_DISPLAY=$1 XDG_RUNTIME_DIR=$work/run WAYLAND_DEBUG=client "$bin" \
         >"$work/wayland.log" 2>&1 &
     app_pid=$!

@@ -227,6 +227,9 @@ check "native: the close button ends the program with status 0" equal "$ended" 0
 # (its cookie is not the program's): the program runs on Wayland and says nothing of the X
 # platform, whose failure there is no fault of the installation.
 quiet_on_wayland() { # label, DISPLAY
+    # Emptied here: the program's own redirection comes when it has forked, which a wait
+    # begun at once could read before.
+    : >"$work/quiet.log"
     DISPLAY=$2 XAUTHORITY=/dev/null WAYLAND_DEBUG=client "$bin" >"$work/quiet.log" 2>&1 &
     app_pid=$!
     local until=$((SECONDS + 30))
@@ -234,7 +237,10 @@ quiet_on_wayland() { # label, DISPLAY
         [ "$SECONDS" -ge "$until" ] && break
         sleep 0.1
     done
-    check "$1: the window opens on Wayland" grep -qF "set_title(\"$title\")" "$work/quiet.log"
+    if ! check "$1: the window opens on Wayland" grep -qF "set_title(\"$title\")" "$work/quiet.log"; then
+        echo "      the program $(kill -0 "$app_pid" 2>/dev/null && echo runs || echo has ended); its log:" >&2
+        tail -n 5 "$work/quiet.log" | sed 's/^/      /' >&2
+    fi
     # All but the protocol log, whose lines begin with a time stamp in brackets.
     if ! check "$1: not a word of the X platform" bash -c "! grep -v '^\[' '$work/quiet.log' | grep -q ."; then
         grep -v '^\[' "$work/quiet.log" | head -n 5 | sed 's/^/      /'
