@@ -78,14 +78,6 @@ stop_manager() {
         manager_pid=""
     fi
 }
-# Waits up to 30 s for a command to succeed, however slowly a busy machine answers.
-await() { # command...
-    local until=$((SECONDS + 30))
-    until "$@"; do
-        [ "$SECONDS" -ge "$until" ] && return 1
-        sleep 0.1
-    done
-}
 holds_listing() { # command that prints the clipboard
     "$@" >"$work/copied.txt" 2>/dev/null && cmp -s "$work/copied.txt" "$work/listing.txt"
 }
@@ -378,6 +370,23 @@ kwin_normal() {
     [ "${width:-}x${height:-}" = "$client_size" ] && [ "$full" = false ] &&
         [ "$resizeable" = false ] && [ "$maximizable" = false ]
 }
+# Ends the program, the nested compositor and its Xvfb.
+end_nested() {
+    stop_processes "$app_pid"
+    app_pid=""
+    stop_manager
+    manager_user=""
+    stop_processes "$XVFB_PID"
+    XVFB_PID=""
+}
+# Whether a compositor nested in the Xvfb has its socket; if not, says so with its log's last
+# lines and ends it and the Xvfb.
+nested_compositor_runs() { # desktop, socket, log
+    check "$1: the compositor runs" await test -S "$root$runtime/$2" && return 0
+    tail -n 5 "$3" | sed 's/^/      /'
+    end_nested
+    return 1
+}
 on_kwin_wayland() {
     name=kwin_wayland
     start_xvfb_at 1280x1024 || { check "kwin_wayland: Xvfb starts" false; return; }
@@ -387,13 +396,7 @@ on_kwin_wayland() {
     start_manager "$work/kwin_wayland.log" env QT_LOGGING_RULES='js=true;kwin_scripting=true' \
         sh -c 'cp /usr/bin/kwin_wayland /tmp/kwin_wayland && exec /tmp/kwin_wayland "$@"' sh \
         --x11-display "$DISPLAY" --socket kwin-test --width 1280 --height 1024 --no-lockscreen
-    if ! check "kwin_wayland: the compositor runs" await test -S "$root$runtime/kwin-test"; then
-        tail -n 5 "$work/kwin_wayland.log" | sed 's/^/      /'
-        stop_manager
-        manager_user=""
-        stop_processes "$XVFB_PID"
-        return
-    fi
+    nested_compositor_runs kwin_wayland kwin-test "$work/kwin_wayland.log" || return
     start_on_wayland "$root$runtime/kwin-test"
     local x y width height full resizeable maximizable active
     check "kwin_wayland: the window appears, fixed at $client_size" await kwin_normal
@@ -423,12 +426,7 @@ on_kwin_wayland() {
     kwin_script "arraydemo.closeWindow();"
     await_end 300
     check "kwin_wayland: closed by KWin, the program ends with status 0" equal "$ended" 0
-    stop_processes "$app_pid"
-    app_pid=""
-    stop_manager
-    manager_user=""
-    stop_processes "$XVFB_PID"
-    XVFB_PID=""
+    end_nested
 }
 
 # mutter as GNOME's Wayland compositor, nested in an Xvfb whose keyboard and pointer are its own.
@@ -448,13 +446,7 @@ on_mutter_wayland() {
     as_learner
     start_manager "$work/mutter.log" env MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x1024 \
         mutter --nested --wayland --no-x11 --wayland-display mutter-test
-    if ! check "mutter_wayland: the compositor runs" await test -S "$root$runtime/mutter-test"; then
-        tail -n 5 "$work/mutter.log" | sed 's/^/      /'
-        stop_manager
-        manager_user=""
-        stop_processes "$XVFB_PID"
-        return
-    fi
+    nested_compositor_runs mutter_wayland mutter-test "$work/mutter.log" || return
     xdotool mousemove 1275 1019
     # The background as mutter has drawn it, once two pictures a moment apart agree.
     drawn() {
@@ -493,12 +485,7 @@ on_mutter_wayland() {
     xdotool click 1
     await_end 300
     check "mutter_wayland: Qt's close button ends the program with status 0" equal "$ended" 0
-    stop_processes "$app_pid"
-    app_pid=""
-    stop_manager
-    manager_user=""
-    stop_processes "$XVFB_PID"
-    XVFB_PID=""
+    end_nested
 }
 
 for desktop in "$@"; do

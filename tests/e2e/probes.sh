@@ -80,6 +80,14 @@ resized_back() { # window, "WIDTHxHEIGHT", the command that runs an X client (em
     stop_processes "$watcher"
     return 0
 }
+# Waits up to 30 s for a command to succeed, however slowly a busy machine answers.
+await() { # command...
+    local until=$((SECONDS + 30))
+    until "$@"; do
+        [ "$SECONDS" -ge "$until" ] && return 1
+        sleep 0.1
+    done
+}
 # Real key events and clicks through the X server.
 key() { xdotool key --delay 30 "$@"; sleep 0.15; }
 click() { # point

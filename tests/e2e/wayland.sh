@@ -65,14 +65,6 @@ export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland
 
 on_x() { DISPLAY=$xwayland "$@"; }
 clipboard() { on_x xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
-# Waits up to 30 s for a command to succeed, however slowly a busy machine answers.
-await() { # command...
-    local until=$((SECONDS + 30))
-    until "$@"; do
-        [ "$SECONDS" -ge "$until" ] && return 1
-        sleep 0.1
-    done
-}
 # The clipboard Weston shares between its Wayland and X clients, which it hands on in its time.
 holds_listing() {
     clipboard >"$work/copied.txt"
