@@ -157,7 +157,7 @@ on_x11() { # desktop
     x11_manager "$name"
     start_xvfb_at 1280x1024 || { check "$name: Xvfb starts" false; return; }
     start_manager "$work/$name.log" "${command[@]}"
-    if ! check "$name: the manager runs" await bash -c \
+    if ! check "$name: the manager runs" await_start bash -c \
         "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"; then
         tail -n 5 "$work/$name.log" | sed 's/^/      /'
         stop_manager
@@ -168,12 +168,13 @@ on_x11() { # desktop
     app_pid=$!
     window=""
     find_window() { window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1); [ -n "$window" ]; }
-    check "$name: the window appears" await find_window
+    check "$name: the window appears" await_start find_window
     measure
     check "$name: client area $client_size" equal "${w}x$h" "$client_size"
     check "$name: framed" test "$outer_h" -gt "$h"
     check "$name: centred on the desktop, frame and all" await centred
-    check "$name: the keyboard focus is the window's" equal "$(xdotool getwindowfocus)" "$window"
+    focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
+    check "$name: the keyboard focus is the window's" await focused
     local allowed
     allowed=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= //p')
     if [ -n "$allowed" ]; then
@@ -220,6 +221,17 @@ fixed_since() { # line of the log to look from
         grep -qF "set_max_size($client_width, $client_height)"
 }
 log_mark() { wc -l <"$work/wayland.log"; }
+# The compositor has given the window the keyboard, as the program's log tells.
+has_keyboard() { grep -qE 'wl_keyboard[@#][0-9]+\.enter\(' "$work/wayland.log"; }
+# Waits up to two minutes: a compositor starting on a busy machine of two cores, with a software
+# renderer, takes its time.
+await_start() { # command...
+    local until=$((SECONDS + 120))
+    until "$@"; do
+        [ "$SECONDS" -ge "$until" ] && return 1
+        sleep 0.2
+    done
+}
 start_on_wayland() { # the compositor's socket, as a path from here
     # Emptied here, before the checks read it: the program's own redirection comes later.
     : >"$work/wayland.log"
@@ -269,7 +281,7 @@ on_sway() {
         found=$(find "$root$runtime" -maxdepth 1 -name 'sway-ipc.*.sock' -printf '%f\n' | head -n 1)
         [ -n "$found" ] && swaysock=$runtime/$found && sway_msg -t get_version >/dev/null 2>&1
     }
-    if ! check "sway: the compositor runs" await sway_ready; then
+    if ! check "sway: the compositor runs" await_start sway_ready; then
         tail -n 5 "$work/sway.log" | sed 's/^/      /'
         stop_manager
         return
@@ -280,9 +292,10 @@ on_sway() {
     watch_groups+=($!)
     start_on_wayland "$socket_path"
     local x y width height focused full floating
-    check "sway: the window appears, floating, $client_size" await sway_floating_at_size
+    check "sway: the window appears, floating, $client_size" await_start sway_floating_at_size
     read -r x y width height focused full floating <<<"$(sway_window)"
     check "sway: the keyboard focus is the window's" equal "$focused" 1
+    check "sway: the program has the keyboard" await has_keyboard
     client_x=$x client_y=$y
     # grim reads sway's output; the shot is cut to the client area.
     shot() {
@@ -353,7 +366,7 @@ kwin_script() { # JavaScript, run once in KWin with `arraydemo` the program's wi
 # What KWin holds of the window: "x y width height fullscreen resizeable maximizable active"
 # of the surface, as a script prints it in KWin's log.
 kwin_window() {
-    local tag until=$((SECONDS + 10))
+    local tag until=$((SECONDS + 30))
     tag=$(script_name)
     kwin_script "print('$tag', arraydemo.bufferGeometry.x, arraydemo.bufferGeometry.y,
         arraydemo.bufferGeometry.width, arraydemo.bufferGeometry.height, arraydemo.fullScreen,
@@ -382,7 +395,7 @@ end_nested() {
 # Whether a compositor nested in the Xvfb has its socket; if not, says so with its log's last
 # lines and ends it and the Xvfb.
 nested_compositor_runs() { # desktop, socket, log
-    check "$1: the compositor runs" await test -S "$root$runtime/$2" && return 0
+    check "$1: the compositor runs" await_start test -S "$root$runtime/$2" && return 0
     tail -n 5 "$3" | sed 's/^/      /'
     end_nested
     return 1
@@ -397,11 +410,21 @@ on_kwin_wayland() {
         sh -c 'cp /usr/bin/kwin_wayland /tmp/kwin_wayland && exec /tmp/kwin_wayland "$@"' sh \
         --x11-display "$DISPLAY" --socket kwin-test --width 1280 --height 1024 --no-lockscreen
     nested_compositor_runs kwin_wayland kwin-test "$work/kwin_wayland.log" || return
+    kwin_answers() {
+        kwin_bus dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+            org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1
+    }
+    if ! check "kwin_wayland: KWin answers on its bus" await_start kwin_answers; then
+        tail -n 5 "$work/kwin_wayland.log" | sed 's/^/      /'
+        end_nested
+        return
+    fi
     start_on_wayland "$root$runtime/kwin-test"
     local x y width height full resizeable maximizable active
-    check "kwin_wayland: the window appears, fixed at $client_size" await kwin_normal
+    check "kwin_wayland: the window appears, fixed at $client_size" await_start kwin_normal
     read -r x y width height full resizeable maximizable active <<<"$(kwin_window)"
     check "kwin_wayland: it is the active window" equal "$active" true
+    check "kwin_wayland: the program has the keyboard" await has_keyboard
     # KWin's output is the Xvfb's one window, at its corner; the keys go where the pointer is.
     client_x=$x client_y=$y
     xdotool mousemove 5 5
@@ -458,10 +481,11 @@ on_mutter_wayland() {
     start_on_wayland "$root$runtime/mutter-test"
     local placed="" outer_w outer_h outer_x outer_y
     framed_by_qt() { placed=$(outer_box) && [ "${placed% * *}" = "817 595" ]; }
-    check "mutter_wayland: the window appears, 817 x 595 with Qt's title bar" await framed_by_qt
+    check "mutter_wayland: the window appears, 817 x 595 with Qt's title bar" await_start framed_by_qt
     read -r outer_w outer_h outer_x outer_y <<<"$placed"
     check "mutter_wayland: fixed at $client_size" bash -c \
         "grep -q 'set_min_size($client_width, $client_height)' '$work/wayland.log' && grep -q 'set_max_size($client_width, $client_height)' '$work/wayland.log'"
+    check "mutter_wayland: the program has the keyboard" await has_keyboard
     client_x=$((outer_x + 3)) client_y=$((outer_y + 30))
     send_key() { key "$1"; }
     mutter_clipboard() { in_root env WAYLAND_DISPLAY=mutter-test wl-paste -n; }
