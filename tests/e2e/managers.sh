@@ -18,6 +18,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=probes.sh
 . "$here/probes.sh"
 
+# The X screen's shot, which the desktops on X and the nested compositors take; sway's is its own.
+eval "x_shot() $(declare -f shot | tail -n +2)"
+
 bin=${1:?usage: managers.sh path/to/arraydemo DESKTOP...}
 shift
 root=${ARRAYDEMO_ROOT:?the root made by scripts/debian-root.sh --desktops}
@@ -44,16 +47,18 @@ cleanup() {
 trap cleanup EXIT
 
 # A command of the root, with nothing of this machine's environment but what is given.
+# Each user's settings in a home of its own: a manager run as root leaves its files there.
+home_of() { if [ -n "${manager_user:-}" ]; then echo "/home/$manager_user"; else echo /root; fi; }
 # As the manager's user where one is set: a session bus serves its own user only.
 in_root() {
     local user=()
     [ -n "${manager_user:-}" ] && user=(--userspec="$manager_user:$manager_user")
-    chroot "${user[@]}" "$root" /usr/bin/env -i HOME=/tmp PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-        LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" "$@"
+    chroot "${user[@]}" "$root" /usr/bin/env -i HOME="$(home_of)" \
+        PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" "$@"
 }
 # A user of the root's own, owner of the runtime folder, for the compositors that refuse root.
 as_learner() {
-    chroot "$root" useradd --no-create-home learner 2>/dev/null
+    chroot "$root" useradd --create-home learner 2>/dev/null
     chown "$(chroot "$root" id -u learner):$(chroot "$root" id -g learner)" "$root$runtime"
     manager_user=learner
 }
@@ -65,9 +70,9 @@ start_manager() { # log file, command...
     local user=()
     [ -n "${manager_user:-}" ] && user=(--userspec="$manager_user:$manager_user")
     # shellcheck disable=SC2016 # expanded by the shell inside the bus
-    setsid chroot "${user[@]}" "$root" /usr/bin/env -i HOME=/tmp PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-        LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" DISPLAY="${DISPLAY:-}" \
-        dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"' \
+    setsid chroot "${user[@]}" "$root" /usr/bin/env -i HOME="$(home_of)" \
+        PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" \
+        DISPLAY="${DISPLAY:-}" dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"' \
         "$runtime/bus" "$@" >"$log" 2>&1 &
     manager_pid=$!
 }
@@ -183,6 +188,7 @@ on_x11() { # desktop
             bash -c "! grep -qE 'RESIZE|MAXIMIZE' <<<'$allowed'"
     fi
     client_x=$x client_y=$y
+    shot() { x_shot; }
     send_key() { key "$1"; }
     x_clipboard() { xclip -o -selection clipboard -t UTF8_STRING; }
     keys_and_clipboard "$name" send_key x_clipboard
@@ -288,7 +294,7 @@ on_sway() {
     fi
     # Headless sway has no keyboard until a virtual one comes, and a client that binds the
     # keyboard only then misses the keys that came with it: one stays for the whole run, asleep.
-    setsid bash -c "$(declare -f in_root); $(declare -p root runtime manager_user); in_root env WAYLAND_DISPLAY=wayland-1 wtype -s 86400000 -k F24" &
+    setsid bash -c "$(declare -f in_root home_of); $(declare -p root runtime manager_user); in_root env WAYLAND_DISPLAY=wayland-1 wtype -s 86400000 -k F24" &
     watch_groups+=($!)
     start_on_wayland "$socket_path"
     local x y width height focused full floating
@@ -412,7 +418,7 @@ on_kwin_wayland() {
     nested_compositor_runs kwin_wayland kwin-test "$work/kwin_wayland.log" || return
     kwin_answers() {
         kwin_bus dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
-            org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1
+            org.kde.kwin.Scripting.isScriptLoaded string:none >/dev/null 2>&1
     }
     if ! check "kwin_wayland: KWin answers on its bus" await_start kwin_answers; then
         tail -n 5 "$work/kwin_wayland.log" | sed 's/^/      /'
@@ -428,6 +434,7 @@ on_kwin_wayland() {
     # KWin's output is the Xvfb's one window, at its corner; the keys go where the pointer is.
     client_x=$x client_y=$y
     xdotool mousemove 5 5
+    shot() { x_shot; }
     send_key() { key "$1"; }
     kwin_clipboard() { in_root env WAYLAND_DISPLAY=kwin-test wl-paste -n; }
     keys_and_clipboard kwin_wayland send_key kwin_clipboard
@@ -487,6 +494,7 @@ on_mutter_wayland() {
         "grep -q 'set_min_size($client_width, $client_height)' '$work/wayland.log' && grep -q 'set_max_size($client_width, $client_height)' '$work/wayland.log'"
     check "mutter_wayland: the program has the keyboard" await has_keyboard
     client_x=$((outer_x + 3)) client_y=$((outer_y + 30))
+    shot() { x_shot; }
     send_key() { key "$1"; }
     mutter_clipboard() { in_root env WAYLAND_DISPLAY=mutter-test wl-paste -n; }
     keys_and_clipboard mutter_wayland send_key mutter_clipboard
