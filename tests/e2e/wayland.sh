@@ -200,12 +200,23 @@ if ! check "native: and Weston has it normal again" await normal_again; then
     grep -E 'set_maximized|xdg_toplevel[@#][0-9]+\.configure\(' "$work/wayland.log" | tail -n 4 |
         sed 's/^/      /'
 fi
-# And the size fixed again: the last size limits asked since are the window's own.
+# And the size fixed again: the last size limits asked since are the window's own, both the same.
+# Qt 6.4 gives them without its title bar and borders, Qt 6.8 with them.
 fixed_again() {
-    sed -n '/set_maximized()/,$p' "$work/wayland.log" | grep -oE 'set_max_size\([0-9]+, [0-9]+\)' |
-        tail -n 1 | grep -qF "set_max_size($client_width, $client_height)"
+    local since min max
+    since=$(sed -n '/set_maximized()/,$p' "$work/wayland.log")
+    min=$(grep -oE 'set_min_size\([0-9]+, [0-9]+\)' <<<"$since" | tail -n 1)
+    max=$(grep -oE 'set_max_size\([0-9]+, [0-9]+\)' <<<"$since" | tail -n 1)
+    [ "${min#set_min_size}" = "${max#set_max_size}" ] &&
+        case ${max#set_max_size} in
+        "($client_width, $client_height)" | "($outer_w, $outer_h)") true ;;
+        *) false ;;
+        esac
 }
-check "native: and fixed at $client_size again" await fixed_again
+if ! check "native: and fixed at $client_size again" await fixed_again; then
+    sed -n '/set_maximized()/,$p' "$work/wayland.log" |
+        grep -E 'set_m(ax|in)_size|xdg_toplevel[@#][0-9]+\.configure\(' | tail -n 8 | sed 's/^/      /'
+fi
 check "native: which leaves the program running" kill -0 "$app_pid"
 pointer_away
 check "native: and the window where and as large as it was" await as_placed
