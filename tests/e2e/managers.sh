@@ -412,16 +412,38 @@ on_kwin_wayland() {
     as_learner
     # Debian gives kwin_wayland the capability to raise its own priority, which the root's user
     # cannot be given here: a copy without it runs.
-    start_manager "$work/kwin_wayland.log" env QT_LOGGING_RULES='js=true;kwin_scripting=true' \
-        sh -c 'cp /usr/bin/kwin_wayland /tmp/kwin_wayland && exec /tmp/kwin_wayland "$@"' sh \
-        --x11-display "$DISPLAY" --socket kwin-test --width 1280 --height 1024 --no-lockscreen
-    nested_compositor_runs kwin_wayland kwin-test "$work/kwin_wayland.log" || return
-    kwin_answers() {
-        kwin_bus dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
-            org.kde.kwin.Scripting.isScriptLoaded string:none >/dev/null 2>&1
+    start_kwin() {
+        start_manager "$work/kwin_wayland.log" env QT_LOGGING_RULES='js=true;kwin_scripting=true' \
+            sh -c 'cp /usr/bin/kwin_wayland /tmp/kwin_wayland && exec /tmp/kwin_wayland "$@"' sh \
+            --x11-display "$DISPLAY" --socket kwin-test --width 1280 --height 1024 --no-lockscreen
     }
-    if ! check "kwin_wayland: KWin answers on its bus" await_start kwin_answers; then
-        tail -n 5 "$work/kwin_wayland.log" | sed 's/^/      /'
+    # Each question given 2 s, so that a busy KWin is asked again rather than waited for.
+    kwin_answers() {
+        kwin_bus dbus-send --session --print-reply --reply-timeout=2000 --dest=org.kde.KWin \
+            /Scripting org.kde.kwin.Scripting.isScriptLoaded string:none >/dev/null 2>&1
+    }
+    kwin_up() { test -S "$root$runtime/kwin-test" && kwin_answers; }
+    kwin_report() {
+        kill -0 "$manager_pid" 2>/dev/null || echo "      KWin's session has ended"
+        test -S "$root$runtime/kwin-test" || echo "      no socket kwin-test"
+        echo "      the bus $(cat "$root$runtime/bus" 2>&1) has:"
+        kwin_bus dbus-send --session --print-reply --reply-timeout=5000 --dest=org.freedesktop.DBus \
+            / org.freedesktop.DBus.ListNames 2>&1 | grep -o '"[^"]*"' | tr '\n' ' ' | sed 's/^/      /'
+        echo
+        tail -n 20 "$work/kwin_wayland.log" | sed 's/^/      /'
+    }
+    start_kwin
+    # KWin 5.27 has once, on a busy machine, kept its socket but never answered on its bus; the
+    # program is not started yet, so a second KWin in its place tests the same.
+    if ! await_start kwin_up; then
+        echo "NOTE  kwin_wayland: KWin did not come up within the wait; starting it once more"
+        kwin_report
+        stop_manager
+        rm -f "$root$runtime/kwin-test" "$root$runtime/kwin-test.lock"
+        start_kwin
+    fi
+    if ! check "kwin_wayland: KWin runs and answers on its bus" await_start kwin_up; then
+        kwin_report
         end_nested
         return
     fi
