@@ -21,8 +21,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 # The X screen's shot, which the desktops on X and the nested compositors take; sway's is its own.
 eval "x_shot() $(declare -f shot | tail -n +2)"
 
-bin=${1:?usage: managers.sh path/to/arraydemo DESKTOP...}
+usage="usage: managers.sh path/to/arraydemo DESKTOP..."
+bin=${1:?$usage}
 shift
+# A run of no desktop would pass having checked nothing.
+[ "$#" -gt 0 ] || { echo "$usage" >&2; exit 2; }
 root=${ARRAYDEMO_ROOT:?the root made by scripts/debian-root.sh --desktops}
 work=$(mktemp -d)
 XVFB_PID=""
