@@ -34,8 +34,6 @@ app_pid=""
 watch_groups=() # process groups of helpers, ended whole
 # The managers' runtime folder, inside the root; its sockets are reached from here by path.
 runtime=/run/desktop
-mkdir -p "$root$runtime"
-chmod 700 "$root$runtime"
 cleanup() {
     stop_processes "$app_pid"
     stop_manager
@@ -79,10 +77,18 @@ start_manager() { # log file, command...
         "$runtime/bus" "$@" >"$log" 2>&1 &
     manager_pid=$!
 }
+# Whether a process of the group is left, a zombie aside: what reaps orphans here may not.
+# shellcheck disable=SC2009 # pgrep counts zombies too
+group_left() { ps -o stat= --pgid "$1" 2>/dev/null | grep -q -v '^Z'; }
 stop_manager() {
     if [ -n "$manager_pid" ]; then
         kill -- "-$manager_pid" 2>/dev/null
         wait "$manager_pid" 2>/dev/null
+        # The bus's session ends before the manager in it, whose socket and binary the next
+        # start needs.
+        local until=$((SECONDS + 10))
+        while group_left "$manager_pid" && [ "$SECONDS" -lt "$until" ]; do sleep 0.1; done
+        group_left "$manager_pid" && kill -KILL -- "-$manager_pid" 2>/dev/null
         manager_pid=""
     fi
 }
@@ -546,6 +552,11 @@ on_mutter_wayland() {
 }
 
 for desktop in "$@"; do
+    # Each desktop in a runtime folder of its own, as a new session has: a file that one manager's
+    # user left there (its bus's address) is not another user's to overwrite.
+    rm -rf "$root$runtime"
+    mkdir -m 700 "$root$runtime"
+    manager_user=""
     if x11_manager "$desktop"; then
         on_x11 "$desktop"
     elif [ "$desktop" = sway ]; then
