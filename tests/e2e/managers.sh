@@ -73,7 +73,7 @@ start_manager() { # log file, command...
     # shellcheck disable=SC2016 # expanded by the shell inside the bus
     setsid chroot "${user[@]}" "$root" /usr/bin/env -i HOME="$(home_of)" \
         PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" \
-        DISPLAY="${DISPLAY:-}" dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"' \
+        DISPLAY="${DISPLAY:-}" dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0" && exec "$@"' \
         "$runtime/bus" "$@" >"$log" 2>&1 &
     manager_pid=$!
 }
@@ -421,11 +421,9 @@ on_kwin_wayland() {
     as_learner
     # Debian gives kwin_wayland the capability to raise its own priority, which the root's user
     # cannot be given here: a copy without it runs.
-    start_kwin() {
-        start_manager "$work/kwin_wayland.log" env QT_LOGGING_RULES='js=true;kwin_scripting=true' \
-            sh -c 'cp /usr/bin/kwin_wayland /tmp/kwin_wayland && exec /tmp/kwin_wayland "$@"' sh \
-            --x11-display "$DISPLAY" --socket kwin-test --width 1280 --height 1024 --no-lockscreen
-    }
+    start_manager "$work/kwin_wayland.log" env QT_LOGGING_RULES='js=true;kwin_scripting=true' \
+        sh -c 'cp /usr/bin/kwin_wayland /tmp/kwin_wayland && exec /tmp/kwin_wayland "$@"' sh \
+        --x11-display "$DISPLAY" --socket kwin-test --width 1280 --height 1024 --no-lockscreen
     # Each question given 2 s, so that a busy KWin is asked again rather than waited for.
     kwin_answers() {
         kwin_bus dbus-send --session --print-reply --reply-timeout=2000 --dest=org.kde.KWin \
@@ -441,16 +439,6 @@ on_kwin_wayland() {
         echo
         tail -n 20 "$work/kwin_wayland.log" | sed 's/^/      /'
     }
-    start_kwin
-    # KWin 5.27 has once, on a busy machine, kept its socket but never answered on its bus; the
-    # program is not started yet, so a second KWin in its place tests the same.
-    if ! await_start kwin_up; then
-        echo "NOTE  kwin_wayland: KWin did not come up within the wait; starting it once more"
-        kwin_report
-        stop_manager
-        rm -f "$root$runtime/kwin-test" "$root$runtime/kwin-test.lock"
-        start_kwin
-    fi
     if ! check "kwin_wayland: KWin runs and answers on its bus" await_start kwin_up; then
         kwin_report
         end_nested
