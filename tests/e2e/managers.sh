@@ -99,14 +99,21 @@ expected_listing >"$work/listing.txt"
 
 # The program's run by keys, the shots taken by the desktop's own shot().
 keys_and_clipboard() { # desktop, the command that sends one key, the one that prints the clipboard
-    local name=$1 send=$2 paste=$3
-    check "$name: at start no line is highlighted" await_line 0
+    local name=$1 send=$2 paste=$3 failed=0
+    # A failed read keeps its shot and says what it read where.
+    line_check() { # what, line
+        check "$name: $1" await_line "$2" && return
+        failed=$((failed + 1))
+        cp "$work/client.rgb" "$work/$name-failed-$failed.rgb"
+        echo "      read line $line from the shot at $client_x,$client_y${window:+; the window now at $(xwininfo -id "$window" 2>/dev/null | origin_of | tr ' ' ,)}"
+    }
+    line_check "at start no line is highlighted" 0
     $send F5
-    check "$name: F5 highlights line 6" await_line 6
+    line_check "F5 highlights line 6" 6
     $send F8
-    check "$name: F8 steps to line 7" await_line 7
+    line_check "F8 steps to line 7" 7
     $send F6
-    check "$name: F6 stops" await_line 0
+    line_check "F6 stops" 0
     $send ctrl+c
     check "$name: Ctrl+C copies the listing byte for byte" await holds_listing "$paste"
 }
@@ -544,7 +551,7 @@ for desktop in "$@"; do
     # user left there (its bus's address) is not another user's to overwrite.
     rm -rf "$root$runtime"
     mkdir -m 700 "$root$runtime"
-    manager_user=""
+    manager_user="" window=""
     if x11_manager "$desktop"; then
         on_x11 "$desktop"
     elif [ "$desktop" = sway ]; then
