@@ -80,15 +80,14 @@ start_manager() { # log file, command...
 # Whether a process of the group is left, a zombie aside: what reaps orphans here may not.
 # shellcheck disable=SC2009 # pgrep counts zombies too
 group_left() { ps -o stat= --pgid "$1" 2>/dev/null | grep -q -v '^Z'; }
+group_gone() { ! group_left "$1"; }
 stop_manager() {
     if [ -n "$manager_pid" ]; then
         kill -- "-$manager_pid" 2>/dev/null
         wait "$manager_pid" 2>/dev/null
         # The bus's session ends before the manager in it, whose socket and binary the next
         # start needs.
-        local until=$((SECONDS + 10))
-        while group_left "$manager_pid" && [ "$SECONDS" -lt "$until" ]; do sleep 0.1; done
-        group_left "$manager_pid" && kill -KILL -- "-$manager_pid" 2>/dev/null
+        await_for 10 group_gone "$manager_pid" || kill -KILL -- "-$manager_pid" 2>/dev/null
         manager_pid=""
     fi
 }
@@ -247,13 +246,7 @@ log_mark() { wc -l <"$work/wayland.log"; }
 has_keyboard() { grep -qE 'wl_keyboard[@#][0-9]+\.enter\(' "$work/wayland.log"; }
 # Waits up to two minutes: a compositor starting on a busy machine of two cores, with a software
 # renderer, takes its time.
-await_start() { # command...
-    local until=$((SECONDS + 120))
-    until "$@"; do
-        [ "$SECONDS" -ge "$until" ] && return 1
-        sleep 0.2
-    done
-}
+await_start() { await_for 120 "$@"; }
 start_on_wayland() { # the compositor's socket, as a path from here
     # Emptied here, before the checks read it: the program's own redirection comes later.
     : >"$work/wayland.log"
@@ -388,15 +381,12 @@ kwin_script() { # JavaScript, run once in KWin with `arraydemo` the program's wi
 # What KWin holds of the window: "x y width height fullscreen resizeable maximizable active"
 # of the surface, as a script prints it in KWin's log.
 kwin_window() {
-    local tag until=$((SECONDS + 30))
+    local tag
     tag=$(script_name)
     kwin_script "print('$tag', arraydemo.bufferGeometry.x, arraydemo.bufferGeometry.y,
         arraydemo.bufferGeometry.width, arraydemo.bufferGeometry.height, arraydemo.fullScreen,
         arraydemo.resizeable, arraydemo.maximizable, arraydemo.active);" || return 1
-    until grep -q "js: $tag " "$work/kwin_wayland.log"; do
-        [ "$SECONDS" -ge "$until" ] && return 1
-        sleep 0.1
-    done
+    await grep -q "js: $tag " "$work/kwin_wayland.log" || return 1
     sed -n "s/.*js: $tag //p" "$work/kwin_wayland.log" | tail -n 1
 }
 kwin_normal() {

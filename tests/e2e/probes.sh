@@ -80,14 +80,17 @@ resized_back() { # window, "WIDTHxHEIGHT", the command that runs an X client (em
     stop_processes "$watcher"
     return 0
 }
-# Waits up to 30 s for a command to succeed, however slowly a busy machine answers.
-await() { # command...
-    local until=$((SECONDS + 30))
+# Waits up to the given seconds for a command to succeed.
+await_for() { # seconds, command...
+    local until=$((SECONDS + $1))
+    shift
     until "$@"; do
         [ "$SECONDS" -ge "$until" ] && return 1
         sleep 0.1
     done
 }
+# Waits up to 30 s for a command to succeed, however slowly a busy machine answers.
+await() { await_for 30 "$@"; }
 # Real key events and clicks through the X server.
 key() { xdotool key --delay 30 "$@"; sleep 0.15; }
 click() { # point

@@ -235,12 +235,7 @@ quiet_on_wayland() { # label, DISPLAY
     : >"$work/quiet.log"
     DISPLAY=$2 XAUTHORITY=/dev/null WAYLAND_DEBUG=client "$bin" >"$work/quiet.log" 2>&1 &
     app_pid=$!
-    local until=$((SECONDS + 30))
-    until grep -qF "set_title(\"$title\")" "$work/quiet.log"; do
-        [ "$SECONDS" -ge "$until" ] && break
-        sleep 0.1
-    done
-    if ! check "$1: the window opens on Wayland" grep -qF "set_title(\"$title\")" "$work/quiet.log"; then
+    if ! check "$1: the window opens on Wayland" await grep -qF "set_title(\"$title\")" "$work/quiet.log"; then
         echo "      the program $(kill -0 "$app_pid" 2>/dev/null && echo runs || echo has ended); its log:" >&2
         tail -n 5 "$work/quiet.log" | sed 's/^/      /' >&2
     fi
