@@ -97,11 +97,12 @@ private:
             xcb_get_property(connection, 0, id, netWmState, XCB_ATOM_ATOM, 0, 64);
         const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
             xcb_get_property_reply(connection, cookie, nullptr), &std::free);
-        if (!reply || reply->format != 32) {
-            return false;
-        }
-        const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+        // Some managers (fluxbox) delete the property when no state is left: no state, then.
+        const bool any = reply && reply->format == 32;
+        const auto* states =
+            any ? static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get())) : nullptr;
+        const int count =
+            any ? xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t)) : 0;
         bool maximised = false;
         bool full = false;
         for (int i = 0; i < count; ++i) {

@@ -208,8 +208,34 @@ on_x11() { # desktop
     x_clipboard() { xclip -o -selection clipboard -t UTF8_STRING; }
     keys_and_clipboard "$name" send_key x_clipboard
 
+    # What the manager writes of the window's states, one line a change.
+    xprop -spy -id "$window" _NET_WM_STATE >"$work/states" 2>&1 &
+    local spy=$!
+    # Listening once it has printed the state as it stands.
+    await test -s "$work/states"
     wmctrl -i -r "$window" -b add,fullscreen
     after_request "an EWMH fullscreen request"
+    # Where the manager held it fullscreen: asked again as soon as the window is let go, with no
+    # other state written between, as a learner who presses the key twice does. Let go again.
+    if grep -q FULLSCREEN "$work/states"; then
+        local mark
+        mark=$(wc -l <"$work/states")
+        wmctrl -i -r "$window" -b add,fullscreen
+        held_then_let_go() {
+            tail -n +"$((mark + 1))" "$work/states" | grep -q FULLSCREEN &&
+                ! tail -n 1 "$work/states" | grep -q FULLSCREEN
+        }
+        await held_then_let_go
+        # The program has read the states written so far once it has answered a key sent after.
+        key F5
+        await_line 6
+        key F6
+        await_line 0
+        wmctrl -i -r "$window" -b add,fullscreen
+        after_request "fullscreen asked again once let go"
+    fi
+    kill "$spy" 2>/dev/null
+    wait "$spy" 2>/dev/null
     wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
     after_request "an EWMH maximise request"
     xdotool windowsize "$window" 1000 700
