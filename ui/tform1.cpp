@@ -328,7 +328,6 @@ void TForm1::frameChanged(bool held) {
         heldLarge = true;
     } else if (heldLarge) {
         heldLarge = false;
-        windowframe::resizeWhereApart(*this, minimumSize());
         centreOnDesktop();
     } else {
         centreForFrame();

@@ -177,24 +177,4 @@ void moveOuterFrame(QWidget& window, QPoint topLeft) {
     window.move(topLeft);
 }
 
-void resizeWhereApart(QWidget& window, QSize size) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr || window.windowHandle() == nullptr) {
-        return;
-    }
-    xcb_connection_t* connection = x11->connection();
-    const xcb_window_t id = xcb_window_t(window.internalWinId());
-    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
-    const qreal ratio = window.windowHandle()->devicePixelRatio();
-    const uint32_t wanted[2] = {uint32_t(qRound(size.width() * ratio)),
-                                uint32_t(qRound(size.height() * ratio))};
-    if (!geometry || (geometry->width == wanted[0] && geometry->height == wanted[1])) {
-        return;
-    }
-    xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                         wanted);
-    xcb_flush(connection);
-}
-
 } // namespace windowframe

@@ -7,7 +7,6 @@
 // compositor frames the window from what Qt asks of it.
 
 #include <QRect>
-#include <QSize>
 
 #include <functional>
 
@@ -32,10 +31,5 @@ QRect outerFrame(const QWidget& window);
 
 // Puts the outer rectangle's top left corner at a point, as the system places windows.
 void moveOuterFrame(QWidget& window, QPoint topLeft);
-
-// Asks for the window's size again where the X server has the window at another size than Qt
-// does: Qt takes a request for granted until the manager answers, and a manager that holds the
-// window maximised or fullscreen may ignore one without a word. Nothing elsewhere.
-void resizeWhereApart(QWidget& window, QSize size);
 
 } // namespace windowframe

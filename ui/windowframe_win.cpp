@@ -48,8 +48,6 @@ QRect outerFrame(const QWidget& window) {
     return QRect(QPoint(outer.left, outer.top), QPoint(outer.right - 1, outer.bottom - 1));
 }
 
-void resizeWhereApart(QWidget&, QSize) {}
-
 void moveOuterFrame(QWidget& window, QPoint topLeft) {
     SetWindowPos(reinterpret_cast<HWND>(window.winId()), nullptr, topLeft.x(), topLeft.y(), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
