@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -164,12 +163,6 @@ void followFrame(QWidget& window, std::function<void(bool held)> changed) {
 }
 
 QRect outerFrame(const QWidget& window) {
-    // The window's own frame geometry reads the manager's extents again once they change;
-    // QWidget's keeps them from the last move or resize, and a manager may give the frame back
-    // without either.
-    if (const QWindow* native = window.windowHandle()) {
-        return native->frameGeometry();
-    }
     return window.frameGeometry();
 }
 

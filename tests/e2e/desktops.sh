@@ -90,17 +90,6 @@ check_desktop() { # name, desktop width, height, bare left, bare top
     top=$((height / 2 - ${outer_h:-0} / 2))
     check "$name, openbox: the outer frame at $((left < 0 ? 0 : left)),$((top < 0 ? 0 : top))" \
         equal "$outer_x,$outer_y" "$((left < 0 ? 0 : left)),$((top < 0 ? 0 : top))"
-    # The manager's frame changes without a move, as some give it back after a fullscreen: the
-    # window centres itself for the frame it now has, here 40 px taller, and openbox puts its own
-    # frame's corner there.
-    local window fl fr ft fb
-    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
-    read -r fl fr ft fb <<<"$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //; s/,//gp')"
-    xprop -id "$window" -f _NET_FRAME_EXTENTS 32c -set _NET_FRAME_EXTENTS "$fl, $fr, $((ft + 40)), $fb"
-    top=$((height / 2 - (${outer_h:-0} + 40) / 2))
-    client_top_at() { [ "$(xwininfo -id "$window" | origin_of | cut -d' ' -f2)" = "$1" ]; }
-    check "$name, openbox: its frame 40 px taller without a move, centred for it" \
-        await client_top_at $(((top < 0 ? 0 : top) + ft))
     stop_processes "$app_pid" "$wm_pid"
     app_pid="" wm_pid=""
 }
