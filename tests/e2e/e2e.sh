@@ -265,7 +265,7 @@ key F7
 check "F7 again: the automatic run ticks" await_line 7
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 key alt+F4
-await_end 300
+await_end 30
 if ! check "closing through the manager ends the program with status 0" equal "$ended" 0; then
     echo "      what the program wrote:"
     program_wrote
@@ -285,7 +285,7 @@ kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null
 XVFB_PID=""
 gone=$SECONDS
-await_end 300
+await_end 30
 failed_before=$failed
 echo "NOTE  the program ended $((SECONDS - gone)) s after the X server"
 check "with the X server gone the program ends by itself" test "$ended" != running

@@ -248,7 +248,7 @@ on_x11() { # desktop
     done
 
     wmctrl -i -c "$window"
-    await_end 300
+    await_end 30
     check "$name: closed by the manager, the program ends with status 0" equal "$ended" 0
     stop_processes "$app_pid"
     app_pid=""
@@ -379,7 +379,7 @@ on_sway() {
     check "sway: its size fixed throughout" fixed_since 1
 
     sway_msg "[pid=$app_pid] kill" >/dev/null
-    await_end 300
+    await_end 30
     check "sway: closed by the compositor, the program ends with status 0" equal "$ended" 0
     stop_processes "$app_pid"
     app_pid=""
@@ -496,7 +496,7 @@ on_kwin_wayland() {
     check "kwin_wayland, a resize by script: the window stays $client_size" await kwin_normal
 
     kwin_script "arraydemo.closeWindow();"
-    await_end 300
+    await_end 30
     check "kwin_wayland: closed by KWin, the program ends with status 0" equal "$ended" 0
     end_nested
 }
@@ -557,7 +557,7 @@ on_mutter_wayland() {
     xdotool mousemove $((outer_x + outer_w - 17)) $((outer_y + 15))
     sleep 0.2
     xdotool click 1
-    await_end 300
+    await_end 30
     check "mutter_wayland: Qt's close button ends the program with status 0" equal "$ended" 0
     end_nested
 }

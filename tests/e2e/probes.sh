@@ -37,60 +37,45 @@ stop_processes() {
         fi
     done
 }
-# Waits up to $1 tenths of a second for the program, $app_pid, to end and sets
-# ended to its exit status, or to "running". Never in a command substitution: only this shell
-# can wait for its own child.
-await_end() { # tenths of a second
-    local _
+# Waits up to the given seconds for the program, $app_pid, to end and sets ended to its exit
+# status, or to "running". Never in a command substitution: only this shell can wait for its own
+# child.
+await_end() { # seconds
     ended=running
-    for _ in $(seq 1 "$1"); do
-        if ! kill -0 "$app_pid" 2>/dev/null; then
-            wait "$app_pid"
-            ended=$?
-            app_pid=""
-            return
-        fi
-        sleep 0.1
-    done
+    if await_for "$1" gone "$app_pid"; then
+        wait "$app_pid"
+        ended=$?
+        app_pid=""
+    fi
 }
+gone() { ! kill -0 "$1" 2>/dev/null; }
 # Asks an X window manager to resize the window to 1000 x 700 and waits up to 30 s until the
 # manager has answered, with the window's configuration changed or (as ICCCM has a manager that
 # refuses do) restated, and the window has the size given. A manager may grant the request
 # first: the window then asks for its own size back.
 resized_back() { # window, "WIDTHxHEIGHT", the command that runs an X client (empty: here)
-    local window=$1 want=$2 run=${3:-} watcher until=$((SECONDS + 30))
+    local window=$1 want=$2 run=${3:-} watcher status=0
     $run xev -id "$window" -event structure -event property >"$work/configure.log" 2>&1 &
     watcher=$!
     # xev listens once it reports a property set after it started.
-    until grep -q PropertyNotify "$work/configure.log"; do
-        $run xprop -id "$window" -f _ARRAYDEMO_PROBE 8s -set _ARRAYDEMO_PROBE 1
-        [ "$SECONDS" -ge "$until" ] && break
-        sleep 0.1
-    done
+    await_for 30 xev_listens "$window" "$run" || status=1
     $run xdotool windowsize "$window" 1000 700
-    until grep -q ConfigureNotify "$work/configure.log" &&
-        [ "$($run xwininfo -id "$window" | size_of)" = "$want" ]; do
-        if [ "$SECONDS" -ge "$until" ]; then
-            grep -q ConfigureNotify "$work/configure.log" || echo "      no answer from the manager" >&2
-            stop_processes "$watcher"
-            return 1
-        fi
-        sleep 0.1
-    done
+    if ! await_for 30 configured_at "$window" "$want" "$run"; then
+        grep -q ConfigureNotify "$work/configure.log" || echo "      no answer from the manager" >&2
+        status=1
+    fi
     stop_processes "$watcher"
-    return 0
+    return "$status"
 }
-# Waits up to the given seconds for a command to succeed.
-await_for() { # seconds, command...
-    local until=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -ge "$until" ] && return 1
-        sleep 0.1
-    done
+xev_listens() { # window, the command that runs an X client
+    $2 xprop -id "$1" -f _ARRAYDEMO_PROBE 8s -set _ARRAYDEMO_PROBE 1
+    grep -q PropertyNotify "$work/configure.log"
 }
-# Waits up to 30 s for a command to succeed, however slowly a busy machine answers.
-await() { await_for 30 "$@"; }
+configured_at() { # window, "WIDTHxHEIGHT", the command that runs an X client
+    grep -q ConfigureNotify "$work/configure.log" && [ "$($3 xwininfo -id "$1" | size_of)" = "$2" ]
+}
+# shellcheck source=../../scripts/await.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/await.sh"
 # Real key events and clicks through the X server.
 key() { xdotool key --delay 30 "$@"; sleep 0.15; }
 click() { # point
@@ -147,18 +132,17 @@ highlighted() {
         }'
 }
 
-# Waits for the highlight to reach one of the given lines, up to 30 s however slowly a busy
-# machine takes the shots; the line it stands at is left in $line.
+# Waits for the highlight to reach one of the given lines, however slowly a busy machine takes
+# the shots; the line it stands at is left in $line.
 await_line() { # line...
-    local until=$((SECONDS + 30))
     line=""
-    while :; do
-        shot
-        line=$(highlighted)
-        case " $* " in *" $line "*) return 0 ;; esac
-        [ "$SECONDS" -ge "$until" ] && return 1
-        sleep 0.1
-    done
+    await line_is "$@"
+}
+line_is() { # line...
+    shot
+    line=$(highlighted)
+    case " $* " in *" $line "*) return 0 ;; esac
+    return 1
 }
 
 # A fingerprint of a rectangle of the last shot, to tell when a button's look changes.
@@ -168,16 +152,12 @@ region_sum() { # left top width height
 }
 # Next, as the shot shows it: disabled in an automatic run, enabled in a manual one.
 next_button() { region_sum 97 515 75 43; }
-# Waits up to 30 s for Next to look other than the given fingerprint: the click that changes
-# the mode has been handled, whenever a busy machine gets to it.
-await_next_changed() { # fingerprint
-    local until=$((SECONDS + 30))
-    while :; do
-        shot
-        [ "$(next_button)" != "$1" ] && return 0
-        [ "$SECONDS" -ge "$until" ] && return 1
-        sleep 0.1
-    done
+# Waits for Next to look other than the given fingerprint: the click that changes the mode has
+# been handled, whenever a busy machine gets to it.
+await_next_changed() { await next_changed "$1"; }
+next_changed() { # fingerprint
+    shot
+    [ "$(next_button)" != "$1" ]
 }
 
 # The listing as the clipboard receives it: tests/listing.txt, the one the suites also carry.

@@ -222,7 +222,7 @@ pointer_away
 check "native: and the window where and as large as it was" await as_placed
 check "native: no protocol error" bash -c "! grep -q 'Protocol error' '$work/wayland.log'"
 click_at $((outer_x + outer_w - 17)) $((outer_y + 15))
-await_end 300
+await_end 30
 check "native: the close button ends the program with status 0" equal "$ended" 0
 
 # --- An X server named beside the compositor that does not serve the program -------------------

@@ -171,7 +171,7 @@ check "F7 starts an automatic run" await_line 6 7
 check "its ticks: line 8" await_line 8
 check "  and line 7 again" await_line 7
 key alt+F4
-await_end 300
+await_end 30
 check "Alt+F4 in an automatic run ends the program with status 0" equal "$ended" 0
 
 # --- The close button ----------------------------------------------------------------------------
@@ -183,7 +183,7 @@ if [ -n "${bx:-}" ]; then
     sleep 0.1
     xdotool click 1
 fi
-await_end 300
+await_end 30
 check "the close button ends the program with status 0" equal "$ended" 0
 
 summary windows-e2e
