@@ -37,48 +37,42 @@ check "the keyboard is German, with AltGr" bash -c \
     "setxkbmap -query | grep -q '^layout: *de\$' && xmodmap -pke | grep -q 'ISO_Level3_Shift'"
 
 window=""
+# The program's visible window, in $window once it has one.
+shows_window() {
+    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
+# The manager publishes the frame's extents once it has reparented the window.
+framed_by_manager() { xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }
+# Where the client area stands, in $client_x and $client_y.
+find_client() { read -r client_x client_y < <(xwininfo -id "$window" | origin_of); }
 start_app() {
     "$bin" >"$work/app.log" 2>&1 &
     app_pid=$!
     window=""
-    for _ in $(seq 1 100); do
-        window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    # Framed: the manager publishes the frame's extents once it has reparented the window.
     framed=""
-    for _ in $(seq 1 100); do
-        if xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; then
-            framed=yes
-            break
-        fi
-        sleep 0.1
-    done
-    if [ -z "$framed" ]; then
-        echo "NOTE  window $window has no frame after 10 s; openbox is" \
+    await shows_window || return 1
+    if await framed_by_manager; then
+        framed=yes
+    else
+        echo "NOTE  window $window has no frame; openbox is" \
             "$(kill -0 "$wm_pid" 2>/dev/null && echo running || echo gone); its log:"
         sed 's/^/      /' "$work/openbox.log"
         xprop -id "$window" WM_STATE _NET_WM_STATE 2>&1 | sed 's/^/      /'
     fi
-    sleep 0.5 # settled
     xdotool windowactivate --sync "$window" >/dev/null 2>&1
     xdotool windowfocus --sync "$window" >/dev/null 2>&1
-    read -r client_x client_y < <(xwininfo -id "$window" | origin_of)
+    find_client
 }
 
 clipboard() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
-# The clipboard once it holds the listing, up to 30 s after the keys however late a busy machine
-# handles them; what it holds then, in copied.txt.
-copies_listing() {
-    local until=$((SECONDS + 30))
-    while :; do
-        clipboard >"$work/copied.txt"
-        cmp -s "$work/copied.txt" "$work/listing.txt" && return 0
-        [ "$SECONDS" -ge "$until" ] && return 1
-        sleep 0.1
-    done
+# The clipboard once it holds the listing, however late a busy machine handles the keys; what it
+# holds then, in copied.txt.
+holds_listing() {
+    clipboard >"$work/copied.txt"
+    cmp -s "$work/copied.txt" "$work/listing.txt"
 }
+copies_listing() { await holds_listing; }
 program_wrote() { tail -n 40 "$work/app.log" | sed 's/^/      /'; }
 
 # --- Without a display -------------------------------------------------------------------------
@@ -113,6 +107,12 @@ read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= /
 check "framed by openbox" test -n "$framed"
 outer_w=$((client_width + fl + fr))
 outer_h=$((client_height + ft + fb))
+# The manager and the program may move the window after it appears: where it comes to stand.
+centred() {
+    find_client
+    [ "$((client_x - fl)),$((client_y - ft))" = "$((1280 / 2 - outer_w / 2)),$((1024 / 2 - outer_h / 2))" ]
+}
+await centred
 check "centred by its outer size, left" equal "$((client_x - fl))" "$((1280 / 2 - outer_w / 2))"
 check "centred by its outer size, top" equal "$((client_y - ft))" "$((1024 / 2 - outer_h / 2))"
 
@@ -238,18 +238,12 @@ started=$(date +%s.%N)
 sleep 4.5
 key F8 F8 F8 # ignored in an automatic run
 ended=""
-while :; do
-    now=$(date +%s.%N)
-    if [ "$(echo "$now - $started > 120" | bc)" = 1 ]; then
-        break
-    fi
+# The moment the highlight is gone, in $ended.
+run_over() {
     shot
-    if [ "$(highlighted)" = 0 ]; then
-        ended=$now
-        break
-    fi
-    sleep 0.3
-done
+    [ "$(highlighted)" = 0 ] && ended=$(date +%s.%N)
+}
+await_for 120 run_over
 if [ -n "$ended" ]; then
     took=$(echo "$ended - $started" | bc)
     echo "NOTE  the automatic run took $took s"
@@ -270,6 +264,35 @@ if ! check "closing through the manager ends the program with status 0" equal "$
     echo "      what the program wrote:"
     program_wrote
 fi
+
+# --- Started with standard streams closed, as a launcher may ---------------------------------
+# Without XDG_RUNTIME_DIR Qt warns as it starts. With descriptor 2 closed the X connection would
+# take that number and the warning would go into the protocol, where the program waits for good.
+start_closed() { # the descriptors closed: 0, 1, 2 or all
+    case $1 in
+        0) env -u XDG_RUNTIME_DIR "$bin" <&- >"$work/app.log" 2>&1 & ;;
+        1) env -u XDG_RUNTIME_DIR "$bin" >&- 2>"$work/app.log" & ;;
+        2) env -u XDG_RUNTIME_DIR "$bin" 2>&- >"$work/app.log" & ;;
+        all) env -u XDG_RUNTIME_DIR "$bin" <&- >&- 2>&- & ;;
+    esac
+    app_pid=$!
+}
+for closed in 0 1 2 all; do
+    start_closed "$closed"
+    if ! check "descriptor $closed closed: the window appears" await shows_window; then
+        stop_processes "$app_pid"
+        app_pid=""
+        continue
+    fi
+    await framed_by_manager
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    find_client
+    key F5
+    check "  and F5 lights line 6" await_line 6
+    key alt+F4
+    await_end 30
+    check "  and closing ends it with status 0" equal "$ended" 0
+done
 
 # --- Losing the display in the middle of an automatic run --------------------------------------
 # Last, as it ends the X server.

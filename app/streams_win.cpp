@@ -1,0 +1,7 @@
+#include "streams.h"
+
+namespace streams {
+
+void openClosedOnes() {}
+
+} // namespace streams
