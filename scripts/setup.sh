@@ -45,6 +45,8 @@ if [ "${1:-}" = windows ]; then
         nsis wixl msitools
         # the release built twice and compared, and what differs shown
         diffoscope-minimal
+        # the package's summary rewritten in place, in its compound document
+        python3-olefile
     )
 fi
 if [ "${1:-}" = web ]; then
