@@ -33,6 +33,14 @@ bool named(int argc, char* argv[]);
 // process silently. On Windows there is no such signal.
 void surviveBrokenPipe();
 
+// After the event loop, the window gone, before the application object goes. On Wayland
+// (display_linux.cpp) the process ends here with the status: Qt 6.4.2's Wayland client can hang
+// for good tearing down its connection, the display's destructor waiting for its event thread,
+// which waits in wl_display_read_events for a read of the main thread's that never comes (seen
+// under load about once in ten closes; both threads' stacks are in docs/linux.md). Elsewhere it
+// does nothing.
+void endBeforeTeardown(int status);
+
 // Held while the application object is made: a failure to open the display writes the line and
 // ends the process with status 1; any other failure of the platform (a plugin missing or broken)
 // passes on Qt's own messages, which name the plugin, and ends it with status 1 too, without

@@ -1,5 +1,6 @@
 #include "display.h"
 
+#include <QGuiApplication>
 #include <QtGlobal>
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace display {
 
@@ -74,6 +76,14 @@ void surviveBrokenPipe() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGPIPE, &action, nullptr);
+}
+
+void endBeforeTeardown(int status) {
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        // Nothing is left to save: the window is gone.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
 }
 
 } // namespace display

@@ -17,4 +17,6 @@ bool named(int, char*[]) {
 
 void surviveBrokenPipe() {}
 
+void endBeforeTeardown(int) {}
+
 } // namespace display

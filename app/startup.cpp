@@ -8,13 +8,12 @@
 
 #include <QApplication>
 
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
-int runApplication(int argc, char* argv[], const std::function<void(QWidget&)>& beforeShow) {
+int runApplication(int argc, char* argv[], const std::function<void(QWidget&)>& beforeShow,
+                   const std::function<void(int status)>& afterLoop) {
     // Seeded once: successive runs in one session continue one sequence.
     demo::SeededRandom random(demo::clockSeed());
 
@@ -46,13 +45,8 @@ int runApplication(int argc, char* argv[], const std::function<void(QWidget&)>& 
     }
     Form1.show();
     const int status = QApplication::exec();
-    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
-        // Qt's Wayland client can hang for good tearing down its connection: its event thread
-        // waits in wl_display_read_events for a read that the main thread, in the display's
-        // destructor waiting for that thread, never makes. The window is gone by now and nothing
-        // is left to save, so the process ends here.
-        std::fflush(nullptr);
-        std::_Exit(status);
+    if (afterLoop) {
+        afterLoop(status);
     }
     return status;
 }

@@ -1,26 +1,50 @@
 #include "fixedsize.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
-namespace {
-constexpr Qt::WindowStates kLarge = Qt::WindowMaximized | Qt::WindowFullScreen;
+FixedSize::FixedSize(QWidget& window, std::function<void()> centre)
+    : QObject(&window), window(window), centre(std::move(centre)), fixedSize(window.size()) {
+    window.installEventFilter(this);
 }
 
-void FixedSize::installOn(QWidget& window) {
-    // On X11 the window frame asks the manager itself, by the states it publishes, one axis of
-    // a maximise too (windowframe::followFrame).
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        window.installEventFilter(new FixedSize(window));
+void FixedSize::setSource(std::unique_ptr<Source> given) {
+    source = std::move(given);
+}
+
+void FixedSize::statesChanged(States now) {
+    const bool wasHeld = heldNow;
+    heldNow = now.maximised || now.fullScreen;
+    if (now.maximised && !released && source->maximisedFills()) {
+        release();
+    }
+    States leave;
+    leave.maximised = now.maximised && !askedUnmaximised;
+    leave.fullScreen = now.fullScreen && !askedNotFull;
+    if (leave.maximised || leave.fullScreen) {
+        source->leave(leave);
+    }
+    askedUnmaximised = now.maximised;
+    askedNotFull = now.fullScreen;
+    if (heldNow) {
+        return;
+    }
+    // Normal again, which may come at the size the window already has: no resize follows to fix
+    // it by. A desktop that held the window may leave it where it had it.
+    if (released) {
+        fix();
+    }
+    if (wasHeld) {
+        centreLater();
     }
 }
 
-FixedSize::FixedSize(QWidget& window)
-    : QObject(&window), window(window), fixedSize(window.size()),
-      wayland(QGuiApplication::platformName() == QLatin1String("wayland")) {}
+void FixedSize::maximising() {
+    if (source->maximisedFills()) {
+        release();
+    }
+}
 
 void FixedSize::release() {
     released = true;
@@ -32,48 +56,30 @@ void FixedSize::fix() {
     window.setFixedSize(fixedSize);
 }
 
+void FixedSize::centreLater() {
+    // Once the system's event is handled, which brings the frame the window now has.
+    QTimer::singleShot(0, this, [this] { centre(); });
+}
+
 bool FixedSize::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != &window) {
+    if (watched != &window || event->type() != QEvent::Resize) {
         return false;
     }
-    switch (event->type()) {
-    case QEvent::Show:
-        if (wayland && !following && window.windowHandle() != nullptr) {
-            following = true;
-            // Qt's title bar sets the state on the window directly, before the compositor's
-            // configure of the whole desktop arrives, which a fixed size would refuse. A
-            // fullscreen surface may be smaller than the screen: that one keeps its size.
-            connect(window.windowHandle(), &QWindow::windowStateChanged, this,
-                    [this](Qt::WindowState state) {
-                        if (state == Qt::WindowMaximized) {
-                            release();
-                        }
-                    });
-        }
-        break;
-    case QEvent::WindowStateChange:
-        if (!event->spontaneous()) {
-            break; // the program's own request; the system's answer follows
-        }
-        if (window.windowState() & kLarge) {
-            QTimer::singleShot(0, &window, [this] {
-                if (window.windowState() & kLarge) {
-                    window.setWindowState(window.windowState() & ~kLarge);
-                }
-            });
-        } else if (released) {
-            // The compositor has the window in the normal state again, which may come at the
-            // size it already has: no resize follows to fix it by.
+    if (released) {
+        if (!heldNow && window.size() == fixedSize) {
             fix();
         }
-        break;
-    case QEvent::Resize:
-        if (released && window.size() == fixedSize && !(window.windowState() & kLarge)) {
-            fix();
-        }
-        break;
-    default:
-        break;
+        return false;
+    }
+    // Not while held: a request then moves the window as well, to where it is held, and the
+    // desktop gives the size back as it lets it go.
+    if (window.size() != fixedSize) {
+        QTimer::singleShot(0, this, [this] {
+            if (!released && !heldNow && window.size() != fixedSize) {
+                window.resize(fixedSize);
+                centre();
+            }
+        });
     }
     return false;
 }

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -98,8 +97,7 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     // The layout fixes the size: its minimum and maximum are one.
     setFixedSize(minimumSize());
     windowframe::apply(*this);
-    FixedSize::installOn(*this);
-    windowframe::followFrame(*this, [this](bool held) { frameChanged(held); });
+    fixed = FixedSize::installOn(*this, [this] { centreOnDesktop(); });
 
     applyFonts();
 
@@ -292,23 +290,6 @@ void TForm1::showEvent(QShowEvent* event) {
     }
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // A window manager may grant another program's request to resize the window whatever its
-    // size hints say (Weston 14's does): the window asks for its own size back, in the centre.
-    // Not while it has let go of its fixed size (FixedSize, following a maximise on Wayland),
-    // nor while the manager holds it maximised or fullscreen: a request then moves it as well,
-    // to where it was held, and the manager gives the size back as it lets it go.
-    if (minimumSize() == maximumSize() && size() != minimumSize()) {
-        QTimer::singleShot(0, this, [this] {
-            if (minimumSize() == maximumSize() && size() != minimumSize() && !heldLarge) {
-                resize(minimumSize());
-                centreOnDesktop();
-            }
-        });
-    }
-}
-
 void TForm1::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     // The frame's size is known only once the window manager has framed the window.
@@ -316,20 +297,9 @@ void TForm1::moveEvent(QMoveEvent* event) {
 }
 
 void TForm1::centreForFrame() {
-    if (isVisible() && !heldLarge && outerFrame().size() != centredFor) {
+    // Not while a desktop holds the window: the frame and the place are then the desktop's.
+    const bool held = fixed != nullptr && fixed->held();
+    if (isVisible() && !held && outerFrame().size() != centredFor) {
         centreOnDesktop();
-    }
-}
-
-void TForm1::frameChanged(bool held) {
-    // A window manager that holds the window maximised or fullscreen moves it and drops its
-    // frame, and may leave it where it had it when it lets it go.
-    if (held) {
-        heldLarge = true;
-    } else if (heldLarge) {
-        heldLarge = false;
-        centreOnDesktop();
-    } else {
-        centreForFrame();
     }
 }

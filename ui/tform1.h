@@ -25,6 +25,7 @@ namespace Ui {
 class TForm1;
 }
 
+class FixedSize;
 class IntervalTimer;
 class QAction;
 class QKeyEvent;
@@ -54,7 +55,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormCreate();
@@ -62,8 +62,6 @@ private:
     void centreOnDesktop();
     // Centres the window again where its frame is not the one it was centred for.
     void centreForFrame();
-    // After the window manager has changed the frame or the window's state.
-    void frameChanged(bool held);
     QRect outerFrame() const;
     // Runs one engine handler; a failure of the toolkit ends it and is reported. Any other
     // exception is a fault of the program itself, not something the learner can act on: it ends
@@ -91,6 +89,8 @@ private:
     WindowVoice voice;
     demo::Engine program;
 
-    QSize centredFor;       // the outer size the window was last centred for
-    bool heldLarge = false; // the window manager holds the window maximised or fullscreen
+    QSize centredFor; // the outer size the window was last centred for
+    // Keeps the size fixed where a desktop can hold the window maximised or fullscreen; none
+    // elsewhere.
+    FixedSize* fixed = nullptr;
 };
