@@ -32,37 +32,39 @@ place() { # framed: yes or no; the command that prints the expected corner "x,y"
     outer_x="" outer_y="" outer_w="" outer_h=""
     "$bin" >"$work/app.log" 2>&1 &
     app_pid=$!
-    local window="" extents="0 0 0 0" _
-    for _ in $(seq 1 100); do
-        window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || return 1
+    window="" extents="0 0 0 0" there_since=""
+    await shows_window || return 1
     if [ "$1" = yes ]; then
-        for _ in $(seq 1 100); do
-            extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //; s/,//gp')
-            [ -n "$extents" ] && break
-            sleep 0.1
-        done
+        await has_extents || return 1
     fi
-    local info x y w h fl fr ft fb until=$((SECONDS + 20)) there=""
+    # Where it stands then is for the checks to judge.
+    await_for 20 stands_at "$2" || true
+}
+# The program's visible window, in $window once it has one.
+shows_window() {
+    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
+# The frame's extents the manager publishes once it has framed the window, in $extents.
+has_extents() {
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //; s/,//gp')
+    [ -n "$extents" ]
+}
+# Whether the outer frame has stood at the expected corner for 0.3 s: not on its way elsewhere.
+stands_at() { # the command that prints the expected corner
+    local info x y w h fl fr ft fb now
     read -r fl fr ft fb <<<"$extents"
-    while :; do
-        info=$(xwininfo -id "$window")
-        read -r x y <<<"$(origin_of <<<"$info")"
-        IFS=x read -r w h <<<"$(size_of <<<"$info")"
-        outer_x=$((x - fl)) outer_y=$((y - ft)) outer_w=$((w + fl + fr)) outer_h=$((h + ft + fb))
-        # There on two reads in a row: not on its way elsewhere.
-        if [ "$outer_x,$outer_y" = "$("$2")" ]; then
-            [ -n "$there" ] && return 0
-            there=yes
-        else
-            there=""
-        fi
-        [ "$SECONDS" -ge "$until" ] && return 0
-        sleep 0.3
-    done
+    info=$(xwininfo -id "$window")
+    read -r x y <<<"$(origin_of <<<"$info")"
+    IFS=x read -r w h <<<"$(size_of <<<"$info")"
+    outer_x=$((x - fl)) outer_y=$((y - ft)) outer_w=$((w + fl + fr)) outer_h=$((h + ft + fb))
+    now=$(date +%s%N)
+    if [ "$outer_x,$outer_y" != "$("$1")" ]; then
+        there_since=""
+        return 1
+    fi
+    there_since=${there_since:-$now}
+    [ $((now - there_since)) -ge 300000000 ]
 }
 
 # The checks of one desktop, bare and under openbox. Expected corners: the bare window's, given
