@@ -35,17 +35,21 @@ weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 -c "$her
     --socket="$socket" --log="$work/weston.log" >/dev/null 2>&1 &
 weston_pid=$!
 xwayland=""
-for _ in $(seq 1 100); do
+# Its socket, and XWayland's display as its log names it, in $xwayland.
+weston_ready() {
     xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" 2>/dev/null)
-    [ -n "$xwayland" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-    sleep 0.1
-done
-if ! check "Weston starts with XWayland" test -n "$xwayland"; then
+    [ -n "$xwayland" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ]
+}
+if ! check "Weston starts with XWayland" await weston_ready; then
     cat "$work/weston.log" >&2
     summary wayland
     exit 1
 fi
-sleep 0.5 # the desktop shell has drawn the background
+# The desktop shell has drawn its background, on which the native window is found below.
+background_drawn() {
+    import -window root -crop 1x1+5+1000 -depth 8 txt:- 2>/dev/null | grep -qi '#404040'
+}
+await background_drawn
 # Weston draws its pointer into the desktop and moves it by the motions it sees, from wherever it
 # stood: at the top-left corner, where it stops, the two agree again.
 pointer_away() {
@@ -71,6 +75,7 @@ holds_listing() {
     cmp -s "$work/copied.txt" "$work/listing.txt"
 }
 copies_listing() { await holds_listing; }
+holds_other_text() { [ "$(clipboard)" = "something else" ]; }
 expected_listing >"$work/listing.txt"
 
 
@@ -79,15 +84,13 @@ manual_and_automatic_run() { # path name
     shot
     check "$1: at start no line is highlighted" equal "$(highlighted)" 0
     key F5
-    shot
-    check "$1: F5 highlights line 6" equal "$(highlighted)" 6
+    check "$1: F5 highlights line 6" await_line 6
     key F8 F8
-    shot
-    check "$1: two F8 later line 8 is highlighted" equal "$(highlighted)" 8
+    check "$1: two F8 later line 8 is highlighted" await_line 8
     check "$1: m[1] just written, yellow" equal "$(pixel "$(cell_at 1)")" "$yellow"
     key F6
     printf 'something else' | on_x xclip -i -selection clipboard 2>/dev/null
-    sleep 0.5
+    await holds_other_text
     key ctrl+c
     check "$1: Ctrl+C copies the listing byte for byte" copies_listing
     key F7
@@ -103,12 +106,15 @@ manual_and_automatic_run() { # path name
 DISPLAY=$xwayland "$bin" >"$work/x11.log" 2>&1 &
 app_pid=$!
 window=""
-for _ in $(seq 1 100); do
+shows_window() {
     window=$(on_x xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-sleep 0.5
+    [ -n "$window" ]
+}
+# Shown, and placed: Weston maps the window where the program asks, which its hints say.
+placed_as_asked() {
+    shows_window && on_x xprop -id "$window" WM_NORMAL_HINTS 2>/dev/null | grep -q 'location:'
+}
+await placed_as_asked
 check "default: the window is an X window on XWayland" test -n "$window"
 check "default: title" equal "$(on_x xdotool getwindowname "$window" 2>/dev/null)" "$title"
 on_x xwininfo -id "$window" >"$work/xwininfo" 2>&1
@@ -167,12 +173,11 @@ locate_window() { # prints width height left top
     echo "$w $h $x $y"
 }
 placed=""
-until=$((SECONDS + 30))
-while [ "$SECONDS" -lt "$until" ]; do
-    sleep 0.2
+drawn_on_desktop() {
     placed=$(locate_window)
-    [ "${placed%% *}" = 817 ] && break
-done
+    [ "${placed%% *}" = 817 ]
+}
+await drawn_on_desktop
 read -r outer_w outer_h outer_x outer_y <<<"$placed"
 check "native: the window appears, 817 x 595 with Qt's title bar" equal "${outer_w}x${outer_h}" "817x595"
 check "native: on the Wayland platform" grep -q 'xdg_wm_base' "$work/wayland.log"
@@ -249,21 +254,13 @@ quiet_on_wayland() { # label, DISPLAY
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 # The server takes every cookie of its file, whichever display the entry names.
 xauth -f "$work/server-cookies" add :0 . "$cookie" 2>/dev/null
-Xvfb -displayfd 3 -auth "$work/server-cookies" -nolisten tcp 3>"$work/refusing-number" \
-    >/dev/null 2>&1 &
-refusing_pid=$!
 refusing=""
-for _ in $(seq 1 200); do
-    refusing=$(head -n 1 "$work/refusing-number" 2>/dev/null)
-    [[ $refusing =~ ^[0-9]+$ ]] && break
-    refusing=""
-    sleep 0.05
-done
-xauth -f "$work/own-cookie" add ":$refusing" . "$cookie" 2>/dev/null
-answers() { DISPLAY=:$refusing XAUTHORITY=$1 xdpyinfo >/dev/null 2>&1; }
+start_server refusing_pid refusing Xvfb -auth "$work/server-cookies" -nolisten tcp
+xauth -f "$work/own-cookie" add "$refusing" . "$cookie" 2>/dev/null
+answers() { DISPLAY=$refusing XAUTHORITY=$1 xdpyinfo >/dev/null 2>&1; }
 serves_its_cookie_only() { answers "$work/own-cookie" && ! answers /dev/null; }
-check "an X server that serves only its cookie's holders" serves_its_cookie_only
-quiet_on_wayland "an X server that refuses the program" ":$refusing"
+check "an X server that serves only its cookie's holders" await serves_its_cookie_only
+quiet_on_wayland "an X server that refuses the program" "$refusing"
 # Far above the numbers servers started with -displayfd take, the lowest free ones, so that no
 # suite beside this one starts a server there meanwhile.
 stale=9000
