@@ -24,3 +24,13 @@ await_for() { # seconds, command...
 
 # The same with the usual bound.
 await() { await_for "$AWAIT_SECONDS" "$@"; }
+
+# Ends the given processes (empty arguments are skipped) and waits for each.
+stop_processes() {
+    for pid in "$@"; do
+        if [ -n "$pid" ]; then
+            kill "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+        fi
+    done
+}

@@ -69,9 +69,23 @@ start_xorg() { # configuration file, log file
 # Whether a window manager manages the screen, as EWMH has it say.
 manages_screen() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
+# A manager may say so before it maps windows: openbox 3.6, still loading its theme's fonts where
+# their cache is cold, never maps a window asked for in its first few tenths of a second (a bare
+# xmessage no more than the program). Ready once a window asked for now is mapped; each is given
+# a few seconds, and a lost one is asked for again.
+maps_a_window() {
+    local title=arraydemo-ready-$$ probe status=0
+    xmessage -title "$title" ready >/dev/null 2>&1 &
+    probe=$!
+    await_for 3 visible_title "$title" 2>/dev/null || status=1
+    stop_processes "$probe"
+    return "$status"
+}
+visible_title() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+
 start_openbox() { # the file for its log
     openbox >"$1" 2>&1 &
     # shellcheck disable=SC2034 # for the caller
     WM_PID=$!
-    await manages_screen
+    await manages_screen && await maps_a_window
 }

@@ -3,6 +3,9 @@
 # layout, and key events, clicks and pixel reads of its client area. Needs $work, and $client_x,
 # $client_y: where the client area stands on the X screen. A point is "x y", one word or two.
 
+# shellcheck source=../../scripts/await.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/await.sh"
+
 # shellcheck disable=SC2034 # the title is for the scripts that source this file
 title='Ввод и вывод одномерного массива, сумма элементов массива'
 
@@ -28,18 +31,10 @@ title_bar_buttons() {
         NR > 1 { if ($3 != bar) { if (!inside) runs++; inside = 1 } else inside = 0 }
         END { print runs + 0 }'
 }
-# Ends the given processes (empty arguments are skipped) and waits for each.
-stop_processes() {
-    for pid in "$@"; do
-        if [ -n "$pid" ]; then
-            kill "$pid" 2>/dev/null
-            wait "$pid" 2>/dev/null
-        fi
-    done
-}
 # Waits up to the given seconds for the program, $app_pid, to end and sets ended to its exit
 # status, or to "running". Never in a command substitution: only this shell can wait for its own
 # child.
+# shellcheck disable=SC2034 # ended is for the caller
 await_end() { # seconds
     ended=running
     if await_for "$1" gone "$app_pid"; then
@@ -74,8 +69,6 @@ xev_listens() { # window, the command that runs an X client
 configured_at() { # window, "WIDTHxHEIGHT", the command that runs an X client
     grep -q ConfigureNotify "$work/configure.log" && [ "$($3 xwininfo -id "$1" | size_of)" = "$2" ]
 }
-# shellcheck source=../../scripts/await.sh
-. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/await.sh"
 # Real key events and clicks through the X server.
 key() { xdotool key --delay 30 "$@"; sleep 0.15; }
 click() { # point
