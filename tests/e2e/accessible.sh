@@ -10,16 +10,18 @@ if [ -z "${ARRAYDEMO_OWN_BUS:-}" ]; then
 fi
 program=${1:?usage: accessible.sh PROGRAM COMMAND [ARGUMENT...]}
 shift
+# shellcheck source=../../scripts/await.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/await.sh"
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 launcher=$!
+# shellcheck disable=SC2317 # called through await_for
+a11y_bus_owned() {
+    dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true
+}
 # The program looks for the bus as it starts: once the launcher owns its name, up to 30 s.
-until=$((SECONDS + 30))
-until dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true ||
-    [ "$SECONDS" -ge "$until" ]; do
-    sleep 0.1
-done
+await_for 30 a11y_bus_owned
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
 app=$!
 "$@"

@@ -3,7 +3,7 @@ through its accessible action, and listens for the description changes that foll
 import sys
 
 import pyatspi
-from atspi_app import find_app
+from atspi_app import await_for, find_app
 from gi.repository import GLib
 
 failures = []
@@ -75,9 +75,6 @@ ANNOUNCED = "строка 6: randomize;, текущий оператор"
 
 def on_change(event):
     heard.append(f"{event.source.name}: {event.source.description}")
-    # Done once it is heard, however late a busy machine delivers it.
-    if heard[-1] == ANNOUNCED:
-        pyatspi.Registry.stop()
 
 
 pyatspi.Registry.registerEventListener(on_change, "object:property-change:accessible-description")
@@ -90,8 +87,21 @@ def press_start():
 
 
 GLib.timeout_add(300, press_start)
-GLib.timeout_add(30000, lambda: pyatspi.Registry.stop() or False)
-pyatspi.Registry.start()
+context = GLib.MainContext.default()
+
+
+def announced():
+    # The events come through GLib's main loop, which runs only here.
+    while context.pending():
+        context.iteration(False)
+    return ANNOUNCED in heard
+
+
+# Done once it is heard, however late a busy machine delivers it.
+try:
+    await_for(30, f"{ANNOUNCED!r} on the accessibility bus", announced)
+except TimeoutError as e:
+    print(f"      {e}")
 
 check("pressing Start is announced on line 6", ANNOUNCED in heard, " | ".join(heard))
 check("after Start line 6 reads as the current statement",

@@ -9,6 +9,8 @@
 # Usage: session.sh WORKDIR COMMAND [ARGUMENT...]
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../../scripts/await.sh
+. "$here/../../scripts/await.sh"
 
 if [ -z "${ORCA_SESSION_INNER:-}" ]; then
     work=${1:?usage: session.sh WORKDIR COMMAND [ARGUMENT...]}
@@ -30,18 +32,25 @@ if [ -z "${ORCA_SESSION_INNER:-}" ]; then
     # outlives the orderly stop is found and ended: daemons that left their parent, the
     # command's own background programs. This shell does not carry it.
     mark="$$-$(date +%s%N)"
-    end_marked() { # what to say of each process found, if anything
-        local pid _
-        for _ in 1 2 3 4 5; do
-            mapfile -t left < <(grep -lzx "ORCA_SESSION_MARK=$mark" /proc/[0-9]*/environ 2>/dev/null |
-                sed 's|^/proc/\([0-9]*\)/environ$|\1|')
-            [ ${#left[@]} -eq 0 ] && return 0
-            for pid in "${left[@]}"; do
-                [ -n "$1" ] && echo "session.sh: $1: $pid $(cat "/proc/$pid/comm" 2>/dev/null)" >&2
-                kill "$pid" 2>/dev/null
-            done
-            sleep 1
+    declare -A told=()
+    # Asks each marked process that has not been asked yet to end, saying so; succeeds once none
+    # is left. A process may start another as it ends: that one is asked too.
+    # shellcheck disable=SC2317 # called through await_for
+    marked_all_ended() { # what to say of each process found, if anything
+        local pid
+        mapfile -t left < <(grep -lzx "ORCA_SESSION_MARK=$mark" /proc/[0-9]*/environ 2>/dev/null |
+            sed 's|^/proc/\([0-9]*\)/environ$|\1|')
+        for pid in "${left[@]}"; do
+            [ -n "${told[$pid]:-}" ] && continue
+            told[$pid]=1
+            [ -n "$1" ] && echo "session.sh: $1: $pid $(cat "/proc/$pid/comm" 2>/dev/null)" >&2
+            kill "$pid" 2>/dev/null
         done
+        [ ${#left[@]} -eq 0 ]
+    }
+    end_marked() { # what to say of each process found, if anything
+        local pid
+        await_for 5 marked_all_ended "$1" && return 0
         for pid in "${left[@]}"; do
             kill -KILL "$pid" 2>/dev/null
         done
@@ -99,14 +108,9 @@ elapsed() { echo "$((($(date +%s%N) - started) / 1000000)) ms"; }
 
 # Ends a process with SIGTERM, and with SIGKILL when it is still there after the given seconds.
 stop_within() { # seconds, pid
-    local _
     [ -n "$2" ] || return 0
     kill "$2" 2>/dev/null
-    for _ in $(seq 1 "$(($1 * 10))"); do
-        kill -0 "$2" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$2" 2>/dev/null
+    await_for "$1" gone "$2" || kill -KILL "$2" 2>/dev/null
     wait "$2" 2>/dev/null
 }
 
@@ -124,17 +128,6 @@ fail() {
     exit 125
 }
 
-# Waits up to the given tenths of a second for a command to succeed.
-await() { # tenths of a second, command...
-    local n=$1 _
-    shift
-    for _ in $(seq 1 "$n"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 start_xvfb || fail "no X display of our own"
 start_openbox "$work/openbox.log" || fail "openbox does not manage the screen"
 times="X and openbox $(elapsed)"
@@ -149,7 +142,7 @@ a11y_address() {
         a11y_bus=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
         org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ') && [ -n "$a11y_bus" ]
 }
-await 100 a11y_address || fail "the AT-SPI bus does not start"
+await a11y_address || fail "the AT-SPI bus does not start"
 /usr/libexec/at-spi2-registryd >"$work/at-spi-registry.log" 2>&1 &
 registry_pid=$!
 # shellcheck disable=SC2317 # called through await
@@ -157,7 +150,7 @@ registry_up() {
     dbus-send --bus="$a11y_bus" --print-reply --dest=org.a11y.atspi.Registry \
         /org/a11y/atspi/accessible/root org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1
 }
-await 100 registry_up || fail "the AT-SPI registry does not answer"
+await registry_up || fail "the AT-SPI registry does not answer"
 times="$times, AT-SPI $(elapsed)"
 
 # Speech through the dummy voice, whose sound goes nowhere: without libao's null driver it looks
@@ -174,7 +167,7 @@ EOF
 echo "default_driver=null" >"$HOME/.libao"
 speech-dispatcher -s -t 0 -C "$conf" -L "$work" >"$work/speech-dispatcher.out" 2>&1 &
 speechd_pid=$!
-await 100 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ||
+await test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ||
     fail "speech-dispatcher does not listen"
 times="$times, speech $(elapsed)"
 
@@ -191,7 +184,7 @@ orca_ready() {
     kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended at start; see $work/orca.out and $ORCA_LOG"
     grep -q -E ' - ORCA: Starting (registry|Atspi main event loop)$' "$ORCA_LOG" 2>/dev/null
 }
-await 600 orca_ready || fail "Orca is not ready after a minute; see $ORCA_LOG"
+await orca_ready || fail "Orca is not ready after a minute; see $ORCA_LOG"
 echo "session.sh: Orca listens, $(elapsed) after the start ($times)" >&2
 
 # A job of its own, as above, and waited for, so that a SIGTERM ends it at once.

@@ -22,6 +22,9 @@ import re
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from await_for import await_for  # noqa: E402
+
 _STAMP = re.compile(r"(\d\d):(\d\d):(\d\d)\.(\d{6}) - ")
 # The voice, a dict, follows the text; Orca leaves it out only when it has no speech server.
 _SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=(\S+?))? ?(\{.*\}|\[.*\])?", re.DOTALL)
@@ -121,30 +124,33 @@ class Log:
     def wait_for(self, pattern, after=-1, timeout=10.0):
         """The first utterance after the given index that contains the text, or that the
         compiled regular expression matches (search). Waits up to timeout seconds."""
-        deadline = time.monotonic() + timeout
-        while True:
-            for u in self.refresh().utterances[after + 1 :]:
-                if matches(pattern, u.text):
-                    return u
-            if time.monotonic() > deadline:
-                raise TimeoutError(
-                    "Orca did not say %r within %g s; it said %r"
-                    % (getattr(pattern, "pattern", pattern), timeout, self.texts(after))
-                )
-            time.sleep(0.05)
+
+        def said():
+            new = self.refresh().utterances[after + 1 :]
+            return next((u for u in new if matches(pattern, u.text)), None)
+
+        def what():
+            return "Orca saying %r; it said %r" % (getattr(pattern, "pattern", pattern),
+                                                  self.texts(after))
+
+        return await_for(timeout, what, said, every=0.05)
 
     def quiet(self, seconds, timeout=30.0):
-        """Waits until Orca has said nothing new for the given seconds; the last index."""
-        deadline = time.monotonic() + timeout
-        last, since = self.last(), time.monotonic()
-        while time.monotonic() < deadline:
-            time.sleep(0.05)
+        """Waits until Orca has said nothing new for the given seconds; the last index. Orca
+        still speaking after timeout seconds is said on standard error, not raised."""
+        heard = {"last": self.last(), "since": time.monotonic()}
+
+        def silent():
             now = self.last()
-            if now != last:
-                last, since = now, time.monotonic()
-            elif time.monotonic() - since >= seconds:
-                break
-        return last
+            if now != heard["last"]:
+                heard.update(last=now, since=time.monotonic())
+            return time.monotonic() - heard["since"] >= seconds
+
+        try:
+            await_for(timeout, "Orca quiet for %g s" % seconds, silent, every=0.05)
+        except TimeoutError as e:
+            print("      %s" % e, file=sys.stderr)
+        return heard["last"]
 
     def report(self, after=-1):
         """Every utterance after the index, a line each with its time; interruptions too."""

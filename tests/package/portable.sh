@@ -133,16 +133,22 @@ as_user rm -rf "$home/broken"
 # The same window as the build it was made from, drawn here with this machine's Qt and fonts:
 # with the folder's Tahoma and libraries every pixel matches but for the shades of antialiased
 # edges, which follow the root's own FreeType (Debian 13's is newer).
-picture() { # FILE COMMAND...: the window's picture once it is up
+window_shown() {
+    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ]
+}
+# A window shown may not be painted yet. Qt paints it whole, so one point that has its colour
+# (the right margin of the listing's first line, white) tells that the picture is all there.
+window_drawn() { # FILE
+    local x y
+    read -r x y <<<"$(line_at 1)"
+    import -window "$id" "$1" 2>/dev/null &&
+        [ "$(convert "$1" -format "%[pixel:p{$x,$y}]" info:)" = "srgb(255,255,255)" ]
+}
+picture() { # FILE COMMAND...: the window's picture once it is drawn
     "${@:2}" >/dev/null 2>&1 &
     local pid=$! id=""
-    for _ in $(seq 1 100); do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    sleep 1
-    [ -n "$id" ] && import -window "$id" "$1"
+    await window_shown && await window_drawn "$1"
     stop_processes "$pid"
 }
 built=$source_root/build/app/arraydemo

@@ -27,6 +27,13 @@ cleanup() {
 trap cleanup EXIT
 
 
+# Whether the X server has the pointer at the point.
+pointer_at() { # x y
+    local at
+    at=$(xdotool getmouselocation --shell | awk -F= '$1 == "X" || $1 == "Y" { printf "%s ", $2 }')
+    [ "$at" = "$1 $2 " ]
+}
+
 desktop=""
 client_x=0
 client_y=0
@@ -180,7 +187,8 @@ read -r bx by <<<"$(value closebutton)"
 check "the title bar's close button is found" test -n "${bx:-}"
 if [ -n "${bx:-}" ]; then
     xdotool mousemove $((client_x - cx + bx)) $((client_y - cy + by))
-    sleep 0.1
+    # The click once the X server has the pointer there: the press then comes after the motion.
+    await pointer_at $((client_x - cx + bx)) $((client_y - cy + by))
     xdotool click 1
 fi
 await_end 30

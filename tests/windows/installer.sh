@@ -75,14 +75,15 @@ check "setup: its icon is the application's, image for image" equal \
 check "setup: the icon has images" test -n "$(probe icons "$(winepath -w "$icon")")"
 
 # --- Pages in the system's language --------------------------------------------------------------
+# Sets found to the title of the setup program's window, if one is shown.
+setup_shown() {
+    found=$(probe titles | grep -F "Array demo $version" | head -n 1)
+    [ -n "$found" ]
+}
 pages() { # [in_russian]; prints the title of the first page
     "$@" wine "$setup" >>"$work/wine.log" 2>&1 &
-    local pid=$! _ found=""
-    for _ in $(seq 1 60); do
-        found=$(probe titles | grep -F "Array demo $version" | head -n 1)
-        [ -n "$found" ] && break
-        sleep 0.5
-    done
+    local pid=$! found=""
+    await setup_shown
     echo "${found#title }"
     # Nothing is installed before the last page: ending it here leaves nothing of the program.
     wine taskkill /F /IM "$(basename "$setup")" >>"$work/wine.log" 2>&1

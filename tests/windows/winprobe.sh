@@ -12,9 +12,18 @@ launch_and_probe() {
     wine "${exe:?}" >"$work/app.log" 2>&1 &
     # shellcheck disable=SC2034 # for the caller, which waits for it
     app_pid=$!
-    probe window "${title:?}" 30 >/dev/null
-    sleep 0.5
-    probe window "$title" 1 >"$work/window.txt"
+    rm -f "$work/window.txt"
+    await window_settled
+}
+# Qt makes the window before it shows it: the window has settled once it is visible and two
+# probes in a row report the same. The last report is left in $work/window.txt.
+window_settled() {
+    local settled=1
+    probe window "${title:?}" 0 >"$work/window.next" || return 1
+    grep -qx 'visible 1' "$work/window.next" && cmp -s "$work/window.next" "$work/window.txt" &&
+        settled=0
+    mv "$work/window.next" "$work/window.txt"
+    return "$settled"
 }
 # What the prefix holds: every file and folder of drive C, every registry key. Waits for every
 # program in the prefix to end first, so that the registry files are written.
@@ -25,18 +34,16 @@ snapshot() { # name
         sed -n 's/^\(\[.*\]\) [0-9]*$/'"$hive"' \1/p' "$WINEPREFIX/$hive.reg"
     done | sort >"$work/$1.keys"
 }
-# Waits up to 30 s for a top-level window of that title to come or, with "gone", to go.
+# Whether a visible top-level window has that title.
+has_window() { probe titles | grep -qxF "title $1"; }
+has_no_window() { ! has_window "$1"; }
+# Waits for a top-level window of that title to come or, with "gone", to go.
 await_window() { # title [gone]
-    local _
-    for _ in $(seq 1 60); do
-        if probe titles | grep -qxF "title $1"; then
-            [ "${2:-}" != gone ] && return 0
-        else
-            [ "${2:-}" = gone ] && return 0
-        fi
-        sleep 0.5
-    done
-    return 1
+    if [ "${2:-}" = gone ]; then
+        await has_no_window "$1"
+    else
+        await has_window "$1"
+    fi
 }
 # Runs a command under a Russian locale. Wine takes the language from the locale, which needs
 # glibc's locale data: made in $work the first time.
