@@ -40,11 +40,6 @@ place() { # framed: yes or no; the command that prints the expected corner "x,y"
     # Where it stands then is for the checks to judge.
     await_for 20 stands_at "$2" || true
 }
-# The program's visible window, in $window once it has one.
-shows_window() {
-    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-}
 # The frame's extents the manager publishes once it has framed the window, in $extents.
 has_extents() {
     extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //; s/,//gp')

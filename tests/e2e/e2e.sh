@@ -37,11 +37,6 @@ check "the keyboard is German, with AltGr" bash -c \
     "setxkbmap -query | grep -q '^layout: *de\$' && xmodmap -pke | grep -q 'ISO_Level3_Shift'"
 
 window=""
-# The program's visible window, in $window once it has one.
-shows_window() {
-    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-}
 # The manager publishes the frame's extents once it has reparented the window.
 framed_by_manager() { xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }
 # Where the client area stands, in $client_x and $client_y.

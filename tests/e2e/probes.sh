@@ -20,6 +20,11 @@ pixel() { # point
     read -r x y <<<"$*"
     od -An -tu1 -j $(((y * client_width + x) * 3)) -N3 "$work/client.rgb" | awk '{print $1 "," $2 "," $3}'
 }
+# The program's visible window, in $window once it has one.
+shows_window() { # the command that runs an X client, if not here
+    window=$("$@" xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
 # From xwininfo's report on standard input: the window's origin on the X screen, as "x y", and
 # its size, as "WIDTHxHEIGHT".
 origin_of() { awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }

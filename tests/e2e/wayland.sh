@@ -106,13 +106,9 @@ manual_and_automatic_run() { # path name
 DISPLAY=$xwayland "$bin" >"$work/x11.log" 2>&1 &
 app_pid=$!
 window=""
-shows_window() {
-    window=$(on_x xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-}
 # Shown, and placed: Weston maps the window where the program asks, which its hints say.
 placed_as_asked() {
-    shows_window && on_x xprop -id "$window" WM_NORMAL_HINTS 2>/dev/null | grep -q 'location:'
+    shows_window on_x && on_x xprop -id "$window" WM_NORMAL_HINTS 2>/dev/null | grep -q 'location:'
 }
 await placed_as_asked
 check "default: the window is an X window on XWayland" test -n "$window"
