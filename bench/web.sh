@@ -10,16 +10,5 @@ if ! command -v WebKitWebDriver >/dev/null; then
     echo "WebKit: no WebKitWebDriver (make deps-web installs webkit2gtk-driver)"
     exit 0
 fi
-# shellcheck source=../scripts/xvfb.sh
-. "$here/../scripts/xvfb.sh"
-XVFB_PID=""
-work=$(mktemp -d)
-cleanup() {
-    [ -z "${WM_PID:-}" ] || kill "$WM_PID" 2>/dev/null || true
-    [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-start_xvfb
-start_openbox "$work/openbox.log"
-HOME=$work node "$here/webkit.mjs" "$page" "${RUNS:-20}"
+# MiniBrowser's own files stay in that run's folder.
+bash "$here/../tests/web/suite.sh" --openbox --own-home "$here/webkit.mjs" "$page" "${RUNS:-20}"

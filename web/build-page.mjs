@@ -6,11 +6,15 @@
 // data block, as base64.
 //
 // Usage: node build-page.mjs OUTPUT SOURCE_DIR WINDOW_DATA_DIR ENGINE_JS FONT_WOFF2 VERSION ENGINE_WASM
-//        [SITE_PAGE]
+//        [SITE_PAGE [SCRIPT_LIST]]
 //
 // With SITE_PAGE it also writes the same page for the installable site (build-site.mjs): it links
 // the site's manifest and registers its service worker, and its policy allows those two from the
 // page's own origin.
+//
+// SCRIPT_LIST gets the source files of the scripts the pages carry, as JSON: the modules in the
+// order the module script has them, and the classic scripts. The linters read it
+// (tests/web/checkers.mjs), so that they check whatever the build puts in.
 //
 // The modules are plain ES modules that import each other by file name; they become one module
 // script in the order of their imports, each import checked against what its module exports.
@@ -18,15 +22,15 @@
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 
 // Debian's acorn (a dependency of its emscripten), from where Debian keeps node's modules.
 const acorn = createRequire('/usr/share/nodejs/')('acorn');
 
-const [output, sourceDir, dataDir, engineJs, fontFile, version, engineWasm, sitePage] =
+const [output, sourceDir, dataDir, engineJs, fontFile, version, engineWasm, sitePage, scriptList] =
     process.argv.slice(2);
 if (engineWasm === undefined) {
-    console.error('usage: node build-page.mjs OUTPUT SOURCE_DIR WINDOW_DATA_DIR ENGINE_JS FONT_WOFF2 VERSION ENGINE_WASM [SITE_PAGE]');
+    console.error('usage: node build-page.mjs OUTPUT SOURCE_DIR WINDOW_DATA_DIR ENGINE_JS FONT_WOFF2 VERSION ENGINE_WASM [SITE_PAGE [SCRIPT_LIST]]');
     process.exit(2);
 }
 
@@ -112,8 +116,11 @@ const noscript = 'Эта страница работает только с JavaS
 // With scripts off the line above says it all: the message for browsers that cannot run the
 // engine does not stand beside it.
 const noscriptStyle = '.unsupported { display: none; }';
-// The first script, in the page's head: it hides that message where the engine can run.
-const gate = read(join(sourceDir, 'gate.js'));
+// The classic scripts: the first one, in the page's head, hides that message where the engine
+// can run; the site's page adds the one that links its manifest and registers its worker, both
+// from its own origin.
+const classic = { gate: 'gate.js', register: 'register.js' };
+const gate = read(join(sourceDir, classic.gate));
 const notice = [
     `arraydemo ${version}.`,
     'The window\'s texts are drawn in Wine\'s Tahoma (a subset, as WOFF2), named "Arraydemo Sans" here:',
@@ -123,9 +130,7 @@ const notice = [
     'Debian\'s wine source package (fonts-wine).',
 ].join('\n');
 
-// The site's page adds the script that links its manifest and registers its worker, both from
-// its own origin.
-const register = read(join(sourceDir, 'register.js'));
+const register = read(join(sourceDir, classic.register));
 const policy = (site) => [
     "default-src 'none'",
     `script-src ${hash(gate)} ${hash(engine)} ${hash(script)}${site ? ` ${hash(register)}` : ''} 'wasm-unsafe-eval'`,
@@ -165,4 +170,9 @@ const page = (site) => fill(read(join(sourceDir, 'page.html')), {
 writeFileSync(output, page(false));
 if (sitePage !== undefined) {
     writeFileSync(sitePage, page(true));
+}
+if (scriptList !== undefined) {
+    const sources = (files) => files.map((file) => resolve(sourceDir, file));
+    writeFileSync(scriptList, `${JSON.stringify({ modules: sources(modules.map((m) => m.file)),
+        classic: sources(Object.values(classic)) }, null, 4)}\n`);
 }

@@ -10,7 +10,7 @@ import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { check, editedCopy, finish, launchBrowser, litLines, note } from './harness.mjs';
+import { check, editedCopy, finish, launchBrowser, litLines, note, waitFor } from './harness.mjs';
 
 const [browserName, pagePath, workDir] = process.argv.slice(2);
 const require = createRequire(new URL('../../web/package.json', import.meta.url));
@@ -43,7 +43,7 @@ const states = [
     ['in an automatic run', {}, async (page) => {
         await page.keyboard.press('F7');
         // A tick has come, however late a busy machine brings it.
-        await page.waitForFunction(() => window.arraydemo.nextStep() >= 2, { timeout: 30000 });
+        await waitFor('a tick of the automatic run', () => page.evaluate(() => window.arraydemo.nextStep() >= 2));
     }],
     ['in forced colours', { forced: true }, async (page) => {
         for (const k of ['F5', 'F8', 'F8']) {
@@ -59,8 +59,8 @@ const states = [
     // The page as a browser without 'wasm-unsafe-eval' reads it: the message in the window's place.
     ['where the browser cannot run it (the message)', { url: editedCopy(pagePath, join(workDir, 'message.html'),
         [[" 'wasm-unsafe-eval'", '']]), ready: false }, async (page) => {
-        await page.waitForFunction(() => getComputedStyle(document.getElementById('unsupported'))
-            .display !== 'none', { timeout: 30000 });
+        await waitFor('the message', () => page.evaluate(() => getComputedStyle(
+            document.getElementById('unsupported')).display !== 'none'));
     }],
     ['with a refused clipboard (the error box)', {
         beforeLoad: () => {
@@ -72,7 +72,7 @@ const states = [
         await page.keyboard.down('Control');
         await page.keyboard.press('c');
         await page.keyboard.up('Control');
-        await page.waitForSelector('dialog[open]', { timeout: 30000 });
+        await waitFor('the error box', () => page.evaluate(() => document.querySelector('dialog[open]') !== null));
     }],
 ];
 
@@ -94,7 +94,8 @@ try {
         }
         await page.goto(options.url ?? pageUrl, { waitUntil: 'load' });
         if (options.ready !== false) {
-            await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', { timeout: 15000 });
+            await waitFor(`${name}: the page ready`,
+                () => page.evaluate(() => document.documentElement.dataset.ready === 'true'));
         }
         await act(page);
         const state = await page.evaluate(() => ({

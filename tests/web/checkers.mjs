@@ -1,19 +1,23 @@
 // The page against the web's own checkers that need no browser: the Nu HTML Checker (npm
-// vnu-jar, on Debian's Java) over the single file, the site's page and the live page that
-// axe.mjs saved; the compatibility linters over the page's own scripts (eslint-plugin-compat)
-// and style sheet (stylelint-no-unsupported-browser-features) with the browsers the page says it
-// runs in; and the page's weight.
-// Usage: node checkers.mjs PAGE SITE_PAGE SERVICE_WORKER [LIVE_PAGE...]
+// vnu-jar, on Debian's Java) over the single file, the site's page and the live pages that
+// axe.mjs saved in WORK_DIR; the compatibility linters over every script the build puts in
+// (eslint-plugin-compat) and the style sheet (stylelint-no-unsupported-browser-features) with
+// the browsers the page says it runs in; and the page's weight. The scripts are the pages' own,
+// as the build lists them in SCRIPT_LIST (web/build-page.mjs), the engine's library and the
+// service worker as built.
+// Usage: node checkers.mjs PAGE SITE_PAGE SERVICE_WORKER ENGINE_LIBRARY SCRIPT_LIST WORK_DIR
 
 import { spawnSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { resolve } from 'node:path';
+import { join, relative, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { check, equal, finish, note } from './harness.mjs';
 
-const [pagePath, sitePagePath, serviceWorker, ...livePages] = process.argv.slice(2);
+const [pagePath, sitePagePath, serviceWorker, engineLibrary, scriptList, workDir] = process.argv.slice(2);
+const livePages = readdirSync(workDir).filter((file) => /^live-.*\.html$/.test(file)).sort()
+    .map((file) => join(workDir, file));
 const require = createRequire(new URL('../../web/package.json', import.meta.url));
 const root = new URL('../..', import.meta.url).pathname;
 
@@ -47,6 +51,7 @@ const nu = (files) => {
 };
 const nuFiles = [['the single file', pagePath], ['the site\'s page', sitePagePath],
     ...livePages.map((file) => [`the live page (${file.replace(/^.*\//, '')})`, file])];
+check(`axe.mjs saved live pages to check (${livePages.length})`, livePages.length > 0);
 const report = nu(nuFiles.map(([, file]) => file));
 note(`the Nu HTML Checker ${report.version}`);
 for (const [what, file] of nuFiles) {
@@ -58,6 +63,12 @@ const other = report.messages.filter((m) => !nuFiles.some(([, file]) => m.url ==
 check('  and says nothing of any other file', other.length === 0, JSON.stringify(other));
 
 // --- The compatibility linters -----------------------------------------------------------------------
+// The classic scripts: the pages' own (the first one, the service worker's registration),
+// emscripten's library and the service worker as built (its source holds the build's
+// placeholders).
+const built = JSON.parse(readFileSync(scriptList, 'utf8'));
+const classic = [...built.classic, engineLibrary, serviceWorker].map((f) => resolve(f));
+const scripts = [...built.modules.map((f) => resolve(f)), ...classic];
 const { ESLint } = require('eslint');
 const compat = require('eslint-plugin-compat');
 const eslint = new ESLint({
@@ -66,15 +77,10 @@ const eslint = new ESLint({
     overrideConfig: [
         { files: ['**/*.js'], plugins: { compat }, languageOptions: { ecmaVersion: 2022, sourceType: 'module' },
             settings: { browsers: targets }, rules: { 'compat/compat': 'error' } },
-        // The classic scripts: the first one, the service worker's registration, emscripten's library.
-        { files: ['web/src/gate.js', 'web/src/register.js', 'web/library.js', '**/sw.js'],
-            languageOptions: { sourceType: 'script' } },
+        { files: classic.map((f) => relative(root, f)), languageOptions: { sourceType: 'script' } },
     ],
 });
-// The service worker as built: its source holds the build's placeholders.
-const scripts = ['errorreport.js', 'gate.js', 'keys.js', 'layout.js', 'main.js', 'register.js', 'views.js']
-    .map((f) => `web/src/${f}`).concat('web/library.js', serviceWorker);
-const linted = await eslint.lintFiles(scripts.map((f) => resolve(root, f)));
+const linted = await eslint.lintFiles(scripts);
 const scriptFindings = linted.flatMap((r) => r.messages.map((m) =>
     `${r.filePath.replace(root, '')}:${m.line}: ${m.message}`));
 equal(`eslint-plugin-compat over ${linted.length} scripts, for ${targets.join(', ')}: no finding`,

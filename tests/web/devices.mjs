@@ -10,16 +10,16 @@ import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { cellAt, check, clientToViewport, clientWidth, contrast, editedCopy, elementBoxesScript, equal, finish, fits,
-    highlighted, launchBrowser, litLines, note, phoneFaults, phoneScript, placementScript, ringAt, sleep, tops,
-    upright } from './harness.mjs';
+    highlighted, launchBrowser, litLines, note, phoneFaults, phoneScript, placementScript, quietFor, ringAt, tell,
+    tops, upright, waitFor } from './harness.mjs';
 
 const [browserName, pagePath, sitePagePath, workDir] = process.argv.slice(2);
 mkdirSync(workDir, { recursive: true });
 
 
 // --- Pages and what they show --------------------------------------------------------------------
-const waitReady = (page) => page.waitForFunction(
-    () => document.documentElement.dataset.ready === 'true', { timeout: 15000 });
+const waitReady = (page) => waitFor(`${page.url()} ready`,
+    () => page.evaluate(() => document.documentElement.dataset.ready === 'true'));
 
 async function open(browser, url, { viewport, beforeLoad, ready = true, media } = {}) {
     const page = await browser.newPage();
@@ -161,8 +161,8 @@ async function press(page, id, touch) {
     }
 }
 // However slowly a busy machine brings it: the run at the step or past it.
-const waitStep = (page, step) => page.waitForFunction((s) => window.arraydemo.nextStep() >= s,
-    { timeout: 30000 }, step).then(() => true, () => false);
+const waitStep = (page, step) => waitFor(`the run at step ${step}`,
+    () => page.evaluate((s) => window.arraydemo.nextStep() >= s, step)).catch(tell);
 
 // Start, then Next to the end, by taps: after each the line lit in the pixels, as a manual run
 // lights them. What was lit, as far as it went.
@@ -171,8 +171,8 @@ async function runByTaps(page, touch) {
     for (let i = 0; i < litLines.length; i += 1) {
         const before = await page.evaluate(() => window.arraydemo.nextStep());
         await press(page, i === 0 ? 'bbStart' : 'bbNext', touch);
-        await page.waitForFunction((s) => window.arraydemo.nextStep() !== s, { timeout: 30000 }, before)
-            .catch(() => {});
+        await waitFor(`a step after tap ${i + 1}`,
+            () => page.evaluate((s) => window.arraydemo.nextStep() !== s, before)).catch(tell);
         await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
         const { client } = await shot(page);
         lit.push(highlighted(client));
@@ -186,9 +186,11 @@ async function runByTaps(page, touch) {
 // What runByTaps found out of view.
 let hidden = [];
 
-// The frame after the last change, with the buttons' new pictures drawn.
+// The frame after the last change, with the buttons' new pictures drawn: every picture of the
+// page loaded and decoded (a broken one counts as done), then two frames.
 async function settle(page) {
-    await sleep(200);
+    await waitFor('the page\'s pictures loaded', () => page.evaluate(() => Promise.all([...document.images]
+        .map((img) => img.decode().then(() => true, () => img.complete))).then((done) => done.every(Boolean))));
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 }
 
@@ -300,7 +302,7 @@ try {
         await press(page, 'bbNext', true);
         await press(page, 'bbNext', true);
         // Both told, then a frame more for any third that a double tap might bring.
-        await page.waitForFunction(() => window.told >= 2, { timeout: 30000 }).catch(() => {});
+        await waitFor('the two steps told', () => page.evaluate(() => window.told >= 2)).catch(tell);
         await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
         const stepped = await page.evaluate(() => window.told);
         await press(page, 'Memo1', true);
@@ -576,9 +578,7 @@ try {
         return true;
     }, on);
     const settled = async () => {
-        // The buttons' new pictures drawn, and the frame after it.
-        await sleep(300);
-        await plainPage.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
+        await settle(plainPage);
         return plainPage.screenshot();
     };
     let same = true;
@@ -635,11 +635,11 @@ try {
         for (const [what, url, beforeLoad] of cases) {
             const page = await open(browser, url, { beforeLoad, ready: false,
                 viewport: { width: 1000, height: 700 } });
-            // Half a second for the page to show anything it wrongly would, then the message
-            // once it shows, however long a busy machine takes to get there.
-            await sleep(500);
-            await page.waitForFunction(() => getComputedStyle(document.getElementById('unsupported'))
-                .display !== 'none', { timeout: 30000 }).catch(() => {});
+            // The message once it shows, however long a busy machine takes to get there; then
+            // half a second in which the page must not show anything it wrongly would.
+            await waitFor('the message', () => page.evaluate(() => getComputedStyle(
+                document.getElementById('unsupported')).display !== 'none')).catch(tell);
+            await quietFor(500);
             const s = await shown(page);
             check(`${which}, where ${what}: the message is in view`, s.message, JSON.stringify(s));
             const missing = names.filter((n) => !s.text.includes(n));
@@ -674,7 +674,7 @@ try {
             },
         });
         // A few frames after the page is ready, however slowly a busy machine draws them.
-        await page.waitForFunction(() => window.framesSeen > 5, { timeout: 30000 }).catch(() => {});
+        await waitFor('five frames drawn', () => page.evaluate(() => window.framesSeen > 5)).catch(tell);
         const seen = await page.evaluate(() => ({ seen: window.messageSeen, frames: window.framesSeen }));
         check(`${which}, where the engine runs: the message is never drawn (${seen.frames} frames)`,
             seen.seen.length === 0 && seen.frames > 5, JSON.stringify(seen));

@@ -46,11 +46,92 @@ export const equal = (name, got, want) =>
     check(name, JSON.stringify(got) === JSON.stringify(want),
         `got ${JSON.stringify(got)}, want ${JSON.stringify(want)}`);
 export const note = (text) => console.log(`NOTE  ${text}`);
-export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 // The closing line ctest shows, and the status.
 export function finish(name) {
     console.log(`${name}: ${passed} passed, ${failed} failed`);
     process.exit(failed === 0 ? 0 : 1);
+}
+
+// --- Waiting ---------------------------------------------------------------------------------------
+// One way to wait, as scripts/await.sh has it for the shell scripts: bounded by time and never by
+// a count of tries, so that a busy machine only makes a wait longer. The bound where the caller
+// names none is long enough for a machine whose every core is busy; a wait that succeeds takes no
+// longer for it.
+export const awaitSeconds = Number(process.env.AWAIT_SECONDS ?? 60);
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Asks probe (a function, async or not) every `every` ms until it gives a truthy value, and
+// returns that value. At the bound it rejects with an error that names what did not come, with
+// the probe's last error if it threw; a probe that never answers counts against the bound too.
+// A probe that throws has not seen it yet (a page between two documents, a driver not listening
+// yet), unless endsOn says the error ends the wait, which then rejects with it.
+export async function waitFor(what, probe, { seconds = awaitSeconds, every = 100, endsOn = () => false } = {}) {
+    const late = Symbol('late');
+    let timer;
+    const bound = new Promise((done) => {
+        timer = setTimeout(done, seconds * 1000, late);
+    });
+    let last = null;
+    try {
+        for (;;) {
+            const answer = Promise.resolve().then(probe).then((value) => ({ value }), (error) => ({ error }));
+            const got = await Promise.race([answer, bound]);
+            if (got === late) {
+                break;
+            }
+            if (got.error !== undefined) {
+                if (endsOn(got.error)) {
+                    throw got.error;
+                }
+                last = got.error;
+            } else if (got.value) {
+                return got.value;
+            }
+            if (await Promise.race([pause(every), bound]) === late) {
+                break;
+            }
+        }
+    } finally {
+        clearTimeout(timer);
+    }
+    throw new Error(`not within ${seconds} s: ${what}${last === null ? '' : ` (${last.message ?? last})`}`);
+}
+// For a wait whose end a check then judges: says what did not come, under the check it fails.
+export function tell(error) {
+    console.log(`      ${error.message}`);
+    return null;
+}
+// A span of time in which something must not happen (a tick of a paused run, say): no wait for
+// anything to come, which waitFor is.
+export const quietFor = (ms) => pause(ms);
+
+// Counts what the page takes, so that a key or a tap sent is waited for until the page has it:
+// every key pressed but the modifiers, every click (a tap is one); and tells this document from
+// a later one, which a reload would bring. Run in the page before its own scripts, or on a page
+// that is ready.
+export const takenCounter = () => {
+    const modifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Super', 'Hyper', 'Unidentified'];
+    window.taken = { document: Math.random(), keys: 0, clicks: 0 };
+    window.addEventListener('keydown', (event) => {
+        if (!modifiers.includes(event.key)) {
+            window.taken.keys += 1;
+        }
+    }, { capture: true });
+    window.addEventListener('click', () => {
+        window.taken.clicks += 1;
+    }, { capture: true });
+};
+// Sends what send sends and waits until the page has taken as many more of kind (keys or
+// clicks), or a new document stands there. evaluate runs a function in the page.
+export async function sendTaken(evaluate, what, kind, count, send) {
+    // A page between two documents has none to read: not yet.
+    const read = () => evaluate(() => window.taken);
+    const before = await waitFor(`the page's count of what it took, before ${what}`, read);
+    await send();
+    await waitFor(`the page to take ${what}`, async () => {
+        const now = await read();
+        return now.document !== before.document || now[kind] >= before[kind] + count;
+    });
 }
 
 export const title = 'Ввод и вывод одномерного массива, сумма элементов массива';
@@ -388,21 +469,27 @@ export async function checkAgainstDesktop(evaluate, pixel, boxes, desktopPixel) 
 }
 
 // --- Nothing leaves the page -------------------------------------------------------------------------
-// Run in the page: a request and an image from the origin given, and which of the policy's rules
-// refused them.
-export const leakScript = async (target) => {
-    const blocked = [];
-    document.addEventListener('securitypolicyviolation', (e) => blocked.push(e.effectiveDirective));
-    const fetched = await fetch(`${target}/leak`).then(() => 'fetched', () => 'refused');
-    const image = await new Promise((done) => {
-        const img = new Image();
-        img.onload = () => done('loaded');
-        img.onerror = () => done('refused');
-        img.src = `${target}/pixel.png`;
-    });
-    await new Promise((done) => setTimeout(done, 200));
-    return { fetched, image, blocked: [...new Set(blocked)].sort() };
-};
+// Run in the page: a request and an image from the origin given, what became of them, and which
+// of the policy's rules refused them. The refusals' events come in tasks of their own, after the
+// refusals: once both rules have been named, or at the bound. evaluate runs a function in the page.
+export async function leaksOf(evaluate, target) {
+    const tried = await evaluate(async (origin) => {
+        window.blocked = [];
+        document.addEventListener('securitypolicyviolation', (e) => window.blocked.push(e.effectiveDirective));
+        const fetched = await fetch(`${origin}/leak`).then(() => 'fetched', () => 'refused');
+        const image = await new Promise((done) => {
+            const img = new Image();
+            img.onload = () => done('loaded');
+            img.onerror = () => done('refused');
+            img.src = `${origin}/pixel.png`;
+        });
+        return { fetched, image };
+    }, target);
+    const blocked = () => evaluate(() => [...new Set(window.blocked)].sort());
+    await waitFor('the policy\'s refusals of the fetch and the image (connect-src, img-src)',
+        async () => (await blocked()).join() === 'connect-src,img-src').catch(tell);
+    return { ...tried, blocked: await blocked() };
+}
 
 // --- The X server's clipboard ---------------------------------------------------------------------------
 export const clipboard = () => execFileSync('xclip', ['-o', '-selection', 'clipboard'], { timeout: 5000 });
@@ -417,6 +504,13 @@ export const copiedOf = (listing) => () => {
     const text = bytes.toString('utf8');
     return { same: bytes.equals(listing), characters: text.length, lineEnds: text.split('\r\n').length - 1 };
 };
+// What the clipboard holds (copiedOf) once it holds the listing, or at the bound: the copy reaches
+// the X server's clipboard through the browser, a moment after the page took the key. A page that
+// copies nothing makes each copy check wait the whole bound, hence one shorter than the usual.
+export async function copiedListing(copied) {
+    await waitFor('the listing on the clipboard', () => copied().same, { seconds: 10 }).catch(tell);
+    return copied();
+}
 
 // Ctrl+C in each of selectionCases, first as the browser copies, then with its copy command made
 // to need a selection: each time the listing on the clipboard, and the learner's focus,
@@ -435,8 +529,8 @@ export async function checkCopyCases({ evaluate, pressCtrlC, copied, browser, sa
                 (before.selection !== '') === selects, JSON.stringify(before));
             setClipboard('something else');
             await pressCtrlC();
-            same(`${how}, ${name}: Ctrl+C copies the listing, 289 characters, 16 CR LF`, copied(),
-                { same: true, characters: 289, lineEnds: 16 });
+            same(`${how}, ${name}: Ctrl+C copies the listing, 289 characters, 16 CR LF`,
+                await copiedListing(copied), { same: true, characters: 289, lineEnds: 16 });
             same('  and leaves focus, selection and caret as they were, and no element behind',
                 await evaluate(heldScript), before);
         }

@@ -4,18 +4,20 @@
 // Usage: node page.mjs chromium|firefox PAGE BOXES_JSON DESKTOP_RGB LISTING_TXT OUTPUT_DIR
 
 import { execFileSync } from 'node:child_process';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { cellAt, check, checkAgainstDesktop, checkCopyCases, clientHeight, clientPixels,
-    clientWidth, clipboard, copiedOf, equal, finish, highlighted, launchBrowser, leakScript, note,
-    orange, servePage, setClipboard, sleep, stateScript, sumAt, title, xxAt, yellow } from './harness.mjs';
+    clientWidth, clipboard, copiedListing, copiedOf, equal, finish, highlighted, launchBrowser, leaksOf, note,
+    orange, quietFor, sendTaken, servePage, setClipboard, stateScript, sumAt, takenCounter, tell, title,
+    waitFor, xxAt, yellow } from './harness.mjs';
 
 const [browserName, pagePath, boxesPath, desktopRgbPath, listingPath, outputDir] =
     process.argv.slice(2);
 const pageFile = resolve(pagePath);
 const fileUrl = pathToFileURL(pageFile).href;
+mkdirSync(outputDir, { recursive: true });
 
 // --- The browser ----------------------------------------------------------------------------------
 const browser = await launchBrowser(browserName);
@@ -30,27 +32,30 @@ async function open(url, { beforeLoad } = {}) {
         }
     });
     page.on('request', (request) => requests.push(request.url()));
+    await page.evaluateOnNewDocument(takenCounter);
     if (beforeLoad !== undefined) {
         await page.evaluateOnNewDocument(beforeLoad);
     }
     await page.goto(url);
-    await page.waitForFunction(() => document.documentElement.dataset.ready === 'true',
-        { timeout: 15000 });
+    await waitFor(`${url} ready`, () => page.evaluate(() => document.documentElement.dataset.ready === 'true'));
     return page;
 }
 
 // Real key presses and clicks go to the browser's X window, which the window manager activates.
 const x = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+// The page the keys go to.
+let keyboardPage = null;
 async function focusWindow(page) {
     await page.bringToFront();
     const windows = x('search', '--onlyvisible', '--name', `^${title}`).split('\n').filter(Boolean);
     x('windowactivate', '--sync', windows[windows.length - 1]);
-    await sleep(300);
-    if (!(await page.evaluate(() => document.hasFocus()))) {
+    if (browserName === 'firefox') {
         // Firefox gives its content the keyboard only after a click into it: one on the
         // screen, which keeps the focus where the page put it.
         await click(page, '#Memo1');
     }
+    await waitFor('the page to have the keyboard', () => page.evaluate(() => document.hasFocus()));
+    keyboardPage = page;
 }
 // Where the page's viewport stands on the X screen.
 const contentOrigin = (page) => page.evaluate(() => {
@@ -67,15 +72,12 @@ async function click(page, selector) {
         const r = e.getBoundingClientRect();
         return [r.x + r.width / 2, r.y + r.height / 2];
     });
-    x('mousemove', String(Math.round(left + cx)), String(Math.round(top + cy)));
-    await sleep(100);
+    x('mousemove', '--sync', String(Math.round(left + cx)), String(Math.round(top + cy)));
     x('click', '1');
-    await sleep(200);
 }
-async function key(...keys) {
-    x('key', '--delay', '30', ...keys);
-    await sleep(150);
-}
+// Keys pressed, each one KEY or MODIFIER+KEY, once the page has taken them.
+const key = (...keys) => sendTaken((fn) => keyboardPage.evaluate(fn), keys.join(' '), 'keys', keys.length,
+    () => x('key', '--delay', '30', ...keys));
 
 
 // The client area's pixels in the page, as the browser paints them.
@@ -190,11 +192,11 @@ try {
     await page.evaluate(() => document.getElementById('Memo1').focus());
     await key('ctrl+c');
     equal('Ctrl+C with the focus on the screen copies the listing, 289 characters, 16 CR LF',
-        copied(), { same: true, characters: 289, lineEnds: 16 });
+        await copiedListing(copied), { same: true, characters: 289, lineEnds: 16 });
     setClipboard('something else');
     await page.evaluate(() => document.getElementById('Memo1').select());
     await key('ctrl+c');
-    equal('Ctrl+C with the screen\'s text selected copies the listing', copied(),
+    equal('Ctrl+C with the screen\'s text selected copies the listing', await copiedListing(copied),
         { same: true, characters: 289, lineEnds: 16 });
     setClipboard('something else');
     await key('ctrl+alt+c');
@@ -203,7 +205,6 @@ try {
     // from the page: the page gets it as an event of its own.
     await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown',
         { key: 'C', code: 'KeyC', ctrlKey: true, shiftKey: true, bubbles: true, cancelable: true })));
-    await sleep(100);
     equal('Ctrl+Alt+C, AltGr+C and Ctrl+Shift+C copy nothing', clipboard().toString('utf8'),
         'something else');
 
@@ -228,12 +229,12 @@ try {
             window.released ||= event.key === 'F8';
         }, { capture: true });
     });
-    // Xvfb repeats a key held through XTest as a keyboard would, at the rate web.sh sets. Held
+    // Xvfb repeats a key held through XTest as a keyboard would, at the rate suite.sh sets. Held
     // until the page has had a dozen repeats, and read once the release has come after them.
     x('keydown', 'F8');
-    await page.waitForFunction(() => window.presses > 12, { timeout: 30000 }).catch(() => {});
+    await waitFor('a dozen repeats of F8 held down', () => page.evaluate(() => window.presses > 12)).catch(tell);
     x('keyup', 'F8');
-    await page.waitForFunction(() => window.released, { timeout: 30000 }).catch(() => {});
+    await waitFor('the release of F8', () => page.evaluate(() => window.released)).catch(tell);
     const held = await page.evaluate(() => ({ presses: window.presses, step: window.arraydemo.nextStep() }));
     const presses = held.presses;
     // Past the run's end Next is off and the run idle.
@@ -264,14 +265,13 @@ try {
     await page.click('#bbPauseAuto');
     now = await state(page);
     check('Pause switches to automatic stepping', now.auto && !now.enabled.includes('bbNext'));
-    await page.waitForFunction(() => window.arraydemo.nextStep() >= 3, { timeout: 30000 })
-        .then(() => check('  and step 2 follows by itself', true),
-            () => check('  and step 2 follows by itself', false));
+    check('  and step 2 follows by itself', await waitFor('step 2 of the automatic run',
+        () => page.evaluate(() => window.arraydemo.nextStep() >= 3)).catch(tell) !== null);
     await page.click('#bbPauseAuto');
     // Where the click comes after one more tick on a busy machine, the run stands a step further:
     // whichever step it is, it stays there with no tick, and Next takes the one after it.
     const pausedAt = await state(page);
-    await sleep(1600); // longer than an interval: a tick, were one to come, would step the run
+    await quietFor(1600); // longer than an interval: a tick, were one to come, would step the run
     now = await state(page);
     check('Pause again stops the ticks and enables Next', !now.auto && now.step === pausedAt.step &&
         now.enabled.includes('bbNext'), `${JSON.stringify(pausedAt)} then ${JSON.stringify(now)}`);
@@ -291,7 +291,7 @@ try {
     // The page notes when each step comes: every task that changes the step (a tick, or a key
     // taken) is followed by one observer call. The ticks come a full interval apart however busy
     // the machine, since each tick sets the next; an F8 taken as a step would come between them.
-    const waitEnd = page.evaluate(() => new Promise((done) => {
+    await page.evaluate(() => {
         const memo = document.getElementById('Memo1');
         let pressed = null;
         let last = window.arraydemo.nextStep();
@@ -312,20 +312,23 @@ try {
             if (step === 0 && memo.value.endsWith('Программа закончена...')) {
                 observer.disconnect();
                 const gaps = changes.slice(1).map((t, i) => t - changes[i]);
-                done({ took: performance.now() - pressed, steps: changes.length, gaps });
+                window.runEnded = { took: performance.now() - pressed, steps: changes.length, gaps };
             }
         });
         observer.observe(document.getElementById('TForm1'),
             { attributes: true, childList: true, characterData: true, subtree: true });
-        setTimeout(() => done({ took: -1, steps: changes.length, gaps: [] }), 120000);
-    }));
-    await sleep(100);
+        window.runSoFar = () => ({ took: -1, steps: changes.length, gaps: [] });
+    });
     await key('F7');
-    await sleep(4500);
+    // F8 pressed a few ticks into the run, however late a busy machine brings them: the start
+    // and four ticks.
+    await waitFor('the automatic run\'s first four ticks', () => page.evaluate(() => window.runSoFar().steps >= 5))
+        .catch(tell);
     const before = await state(page);
     await key('F8', 'F8', 'F8');
     now = await state(page);
-    const ended = await waitEnd;
+    const ended = await waitFor('the end of the automatic run', () => page.evaluate(() => window.runEnded),
+        { seconds: 120 }).catch(tell) ?? await page.evaluate(() => window.runSoFar());
     const { took } = ended;
     const closest = Math.min(...ended.gaps);
     note(`the automatic run took ${(took / 1000).toFixed(3)} s; its steps came ${closest.toFixed(0)} ms ` +
@@ -362,10 +365,8 @@ try {
         return img.currentSrc === double.slice(0, -3) && img.complete;
     });
     // The sharper pictures once loaded, however long a busy machine takes.
-    await page.waitForFunction(() => [...document.querySelectorAll('#TForm1 .button img')].every((img) => {
-        const double = img.srcset.split(', ').find((candidate) => candidate.endsWith(' 2x'));
-        return img.currentSrc === double.slice(0, -3) && img.complete;
-    }), { timeout: 30000 }).catch(() => {});
+    await waitFor('the buttons\' pictures for twice the pixels',
+        async () => (await page.evaluate(doubled)).every(Boolean)).catch(tell);
     const sharp = await page.evaluate(doubled);
     equal('at 200 % every button shows its picture drawn for twice the pixels', sharp,
         [true, true, true, true, true]);
@@ -469,11 +470,11 @@ try {
     equal('and the clipboard keeps what it held', clipboard().toString('utf8'), 'something else');
     await key('F6');
     // Two ticks of the timer at the least, however slowly a loaded machine serves them.
-    let behind = await state(refusing);
-    for (let waited = 0; waited < 15000 && behind.auto && behind.step < stepBefore + 2; waited += 250) {
-        await sleep(250);
-        behind = await state(refusing);
-    }
+    await waitFor('two ticks behind the report', async () => {
+        const s = await state(refusing);
+        return !s.auto || s.step >= stepBefore + 2;
+    }).catch(tell);
+    const behind = await state(refusing);
     check('the automatic run goes on behind the report, F6 waiting for it', behind.auto &&
         behind.step >= stepBefore + 2, `${stepBefore} then ${JSON.stringify(behind)}`);
     await key('Return');
@@ -484,7 +485,7 @@ try {
     await refusing.close();
 
     // --- Nothing leaves the page, nothing stays -----------------------------------------------
-    const leaks = await page.evaluate(leakScript, origin);
+    const leaks = await leaksOf((fn, ...args) => page.evaluate(fn, ...args), origin);
     equal('the page\'s policy refuses a fetch and an image from outside', leaks,
         { fetched: 'refused', image: 'refused', blocked: ['connect-src', 'img-src'] });
     const stored = await page.evaluate(() => {
@@ -506,9 +507,9 @@ try {
     const course = await browser.newPage();
     course.on('request', (request) => requests.push(request.url()));
     await course.goto(`${origin}/course.html`);
-    const frame = await (await course.waitForSelector('#demo')).contentFrame();
-    await frame.waitForFunction(() => document.documentElement.dataset.ready === 'true',
-        { timeout: 15000 });
+    const frame = await (await waitFor('the course page\'s iframe', () => course.$('#demo'))).contentFrame();
+    await waitFor('the page ready in the course page\'s iframe',
+        () => frame.evaluate(() => document.documentElement.dataset.ready === 'true'));
     await frame.click('#bbStart');
     equal('inside a course page\'s iframe it runs', await frame.evaluate(() =>
         document.querySelector('[aria-current]')?.id), 'code6');

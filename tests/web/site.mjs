@@ -9,27 +9,12 @@ import { createServer } from 'node:http';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { check, equal, finish, launchBrowser, leakScript, sleep, title } from './harness.mjs';
+import { check, equal, finish, launchBrowser, leaksOf, tell, title, waitFor } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
 const [browserName, siteArg, dataDir, workDir] = process.argv.slice(2);
 const siteDir = resolve(siteArg);
-
-// Waits for a condition the browser reaches in its own time; null when it never does.
-async function until(probe, timeout = 30000) {
-    const end = Date.now() + timeout;
-    for (;;) {
-        const value = await probe();
-        if (value) {
-            return value;
-        }
-        if (Date.now() > end) {
-            return null;
-        }
-        await sleep(200);
-    }
-}
 
 // --- What the site is, from the program's own description ----------------------------------------
 const siteFiles = ['index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png',
@@ -89,8 +74,11 @@ const browser = await launchBrowser(browserName);
 
 const pageErrors = [];
 // Whether the page gets ready for F5: it does not where the browser shows its own error page.
-const ready = (page) => page.waitForFunction(() => document.documentElement.dataset.ready === 'true',
-    { timeout: 15000 }).then(() => true, () => false);
+const ready = (page) => waitFor(`${page.url()} ready`,
+    () => page.evaluate(() => document.documentElement.dataset.ready === 'true')).then(() => true, (error) => {
+    tell(error);
+    return false;
+});
 async function open(url, { waitReady = true } = {}) {
     const page = await browser.newPage();
     page.on('pageerror', (error) => pageErrors.push(`${url}: ${error.message}`));
@@ -107,7 +95,7 @@ async function reload(page) {
 const generator = (page) =>
     page.evaluate(() => document.querySelector('meta[name="generator"]').content);
 // The page's worker once it controls the page, or null.
-const controller = (page) => page.evaluate(() => Promise.race([
+const controller = (page) => waitFor(`a service worker controlling ${page.url()}`, () => page.evaluate(() =>
     navigator.serviceWorker.ready.then(async (registration) => {
         if (navigator.serviceWorker.controller === null) {
             await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange',
@@ -119,9 +107,7 @@ const controller = (page) => page.evaluate(() => Promise.race([
         }
         return { state: active.state, scope: registration.scope,
             script: navigator.serviceWorker.controller.scriptURL };
-    }),
-    new Promise((done) => setTimeout(() => done(null), 20000)),
-]));
+    }))).catch(tell);
 // Every cache of the origin, with the addresses each holds.
 const caches = (page) => page.evaluate(async () => {
     const out = {};
@@ -275,7 +261,7 @@ try {
     }
 
     // Nothing leaves the page: another origin, localhost, is refused by the page's policy.
-    const leaks = await page.evaluate(leakScript, `http://localhost:${port}`);
+    const leaks = await leaksOf((fn, ...args) => page.evaluate(fn, ...args), `http://localhost:${port}`);
     equal('the site\'s policy refuses a fetch and an image from outside', leaks,
         { fetched: 'refused', image: 'refused', blocked: ['connect-src', 'img-src'] });
 
@@ -310,10 +296,10 @@ try {
     equal('online again, a reload first shows the cached build', await generator(page),
         `arraydemo ${version}`);
     // The reload made the browser check the worker; the new one takes over by itself.
-    const replaced = await until(async () => {
+    const replaced = await waitFor('the new build\'s cache in place of the old', async () => {
         const keys = ownCaches(await caches(page), base);
         return keys.length === 1 && keys[0] !== firstCache ? keys : null;
-    });
+    }).catch(tell);
     check('the new build\'s worker replaces the old cache with its own', replaced !== null &&
         replaced[0].startsWith(`arraydemo ${base} ${next}-`), JSON.stringify(Object.keys(
         await caches(page))));

@@ -6,14 +6,14 @@ import { spawn } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 
+import { waitFor as waitUntil } from './harness.mjs';
+
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 // WebDriver's codes of the keys the page uses.
 export const Keys = {
     F5: '\uE035', F6: '\uE036', F7: '\uE037', F8: '\uE038',
     Control: '\uE009', Shift: '\uE008', Alt: '\uE00A', Meta: '\uE03D', Enter: '\uE007', Tab: '\uE004',
 };
-
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // A port nobody listens on, for the driver.
 async function freePort() {
@@ -61,29 +61,25 @@ export async function startDriver({ log = null } = {}) {
         stream.on('data', (chunk) => log?.(chunk.toString()));
     }
     const base = `http://127.0.0.1:${port}`;
-    for (let i = 0; i < 100; i += 1) {
-        try {
-            const status = await (await fetch(`${base}/status`)).json();
-            if (status.value?.ready) {
-                const stop = () => {
-                    for (const pid of descendants(child.pid)) {
-                        try {
-                            process.kill(pid, 'SIGTERM');
-                        } catch {
-                            // already gone
-                        }
-                    }
-                    child.kill('SIGTERM');
-                };
-                return { base, child, stop };
-            }
-        } catch {
-            // not listening yet
-        }
-        await sleep(50);
+    // Until it listens, the request fails: not yet.
+    try {
+        await waitUntil('WebKitWebDriver to take sessions',
+            async () => (await (await fetch(`${base}/status`)).json()).value?.ready, { every: 50 });
+    } catch (error) {
+        child.kill('SIGTERM');
+        throw error;
     }
-    child.kill('SIGTERM');
-    throw new Error('WebKitWebDriver did not start');
+    const stop = () => {
+        for (const pid of descendants(child.pid)) {
+            try {
+                process.kill(pid, 'SIGTERM');
+            } catch {
+                // already gone
+            }
+        }
+        child.kill('SIGTERM');
+    };
+    return { base, child, stop };
 }
 
 // One request to the driver; a WebDriver error becomes an exception with the driver's text.
@@ -148,26 +144,11 @@ export async function newSession(driver) {
     };
 }
 
-// Polls a script until it returns a truthy value; the value, or an exception at the deadline.
-export async function waitFor(session, script, { timeout = 15000, interval = 25 } = {}) {
-    const deadline = Date.now() + timeout;
-    let last = null;
-    for (;;) {
-        // While navigating there is no document yet to run in.
-        const value = await session.execute(script).catch((error) => {
-            // With the browser gone there is nothing left to wait for.
-            if (error.message.includes('invalid session id')) {
-                throw error;
-            }
-            last = error;
-            return null;
-        });
-        if (value) {
-            return value;
-        }
-        if (Date.now() > deadline) {
-            throw new Error(`timed out waiting for: ${script}${last === null ? '' : ` (${last.message})`}`);
-        }
-        await sleep(interval);
-    }
+// Runs a script every `interval` ms until it returns a truthy value, which it returns; at the
+// bound (harness.mjs's waitFor, `seconds` if given) an error that names the script. While
+// navigating there is no document yet to run in: not yet. With the browser gone there is nothing
+// left to wait for: the driver's error at once.
+export function waitFor(session, script, { seconds, interval = 25 } = {}) {
+    return waitUntil(script, () => session.execute(script),
+        { seconds, every: interval, endsOn: (error) => error.message.includes('invalid session id') });
 }

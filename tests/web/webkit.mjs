@@ -10,10 +10,10 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { cellAt, check, checkAgainstDesktop, checkCopyCases, clientPixels, clientToViewport, clipboard,
-    copiedOf, elementBoxesScript, equal as equalJson, finish, fits, highlighted, leakScript, litLines, note,
-    phoneFaults, phoneScript, placementScript, ringAt, selectionCases, servePage, setClipboard, sleep,
-    stateScript, title, upright, yellow } from './harness.mjs';
+import { cellAt, check, checkAgainstDesktop, checkCopyCases, clientPixels, clientToViewport, clientWidth,
+    clipboard, copiedOf, elementBoxesScript, equal as equalJson, finish, fits, highlighted, leaksOf, litLines,
+    note, phoneFaults, phoneScript, placementScript, quietFor, ringAt, selectionCases, sendTaken, servePage,
+    setClipboard, stateScript, takenCounter, tell, title, upright, waitFor as waitUntil, yellow } from './harness.mjs';
 import { Keys, newSession, startDriver, waitFor } from './webdriver.mjs';
 
 const [pagePath, boxesPath, desktopRgbPath, listingPath] = process.argv.slice(2);
@@ -35,14 +35,17 @@ const driver = await startDriver();
 let session = null;
 const state = () => session.evaluate(stateScript);
 const current = () => session.evaluate(() => document.querySelector('[aria-current]')?.id ?? '');
+const evaluate = (fn, ...args) => session.evaluate(fn, ...args);
 async function open(url) {
     await session.navigate(url);
     await waitFor(session, "return document.documentElement.dataset.ready === 'true'");
+    await session.evaluate(takenCounter);
 }
-async function keys(...chord) {
-    await session.keys(...chord);
-    await sleep(100);
-}
+// A chord of keys, once the page has taken it: one key pressed with any modifiers.
+const modifiers = [Keys.Control, Keys.Shift, Keys.Alt, Keys.Meta];
+const keyName = (k) => Object.keys(Keys).find((name) => Keys[name] === k) ?? k;
+const keys = (...chord) => sendTaken(evaluate, chord.map(keyName).join('+'), 'keys',
+    chord.filter((k) => !modifiers.includes(k)).length, () => session.keys(...chord));
 // The viewport's pixels after two frames, since a screenshot can show the frame before the last
 // key's: device px per CSS px, the size and the RGB bytes.
 async function picture() {
@@ -81,8 +84,7 @@ async function tap(name) {
         const r = document.getElementById(id).getBoundingClientRect();
         return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)];
     }, name);
-    await session.tap({ x: cx, y: cy });
-    await sleep(150);
+    await sendTaken(evaluate, `a tap on ${name}`, 'clicks', 1, () => session.tap({ x: cx, y: cy }));
 }
 
 try {
@@ -176,12 +178,11 @@ try {
     check('Pause switches a manual run to automatic stepping', now.auto &&
         !now.enabled.includes('bbNext'), JSON.stringify(now));
     // However late a busy machine's polls come, the run has moved on by itself.
-    await waitFor(session, 'return window.arraydemo.nextStep() >= 3', { timeout: 30000 })
-        .then(() => check('  and the next step follows by itself', true),
-            () => check('  and the next step follows by itself', false));
+    check('  and the next step follows by itself',
+        await waitFor(session, 'return window.arraydemo.nextStep() >= 3').catch(tell) !== null);
     await tap('bbPauseAuto');
     const pausedAt = (await state()).step;
-    await sleep(1600); // longer than an interval: a tick, were one to come, would step the run
+    await quietFor(1600); // longer than an interval: a tick, were one to come, would step the run
     now = await state();
     check('Pause again stops the ticks and enables Next', !now.auto && now.step === pausedAt &&
         now.enabled.includes('bbNext'), JSON.stringify(now));
@@ -211,7 +212,7 @@ try {
         }, 20);
     });
     await keys(Keys.F7);
-    const run = await waitFor(session, 'return window.automaticRun', { timeout: 120000, interval: 500 });
+    const run = await waitFor(session, 'return window.automaticRun', { seconds: 120, interval: 500 });
     note(`the automatic run took ${(run.took / 1000).toFixed(3)} s`);
     equal('F7 runs the program by itself to its end, as many steps as the keys made',
         run.changes, 1 + steps);
@@ -253,7 +254,11 @@ try {
     // --- A narrow window, as a phone's -----------------------------------------------------------
     // GTK keeps the browser's window a little wider than asked; narrower than the form it is.
     await session.setWindowRect({ x: 0, y: 0, width: 420, height: 760 });
-    await sleep(500);
+    // The page laid out anew for it: the frames after the resize.
+    await waitUntil('a viewport narrower than the window', () => session.evaluate(
+        (wide) => window.innerWidth < wide, clientWidth)).catch(tell);
+    await session.evaluate(() => new Promise((done) =>
+        requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
     const narrow = await session.evaluate(placementScript);
     if (upright(...narrow.viewport)) {
         const faults = phoneFaults(await session.evaluate(phoneScript), ...narrow.viewport);
@@ -297,7 +302,8 @@ try {
     const refusing = join(mkdtempSync(join(tmpdir(), 'arraydemo-webkit-')), 'refused.html');
     writeFileSync(refusing, readFileSync(pageFile, 'utf8').replace(/ 'wasm-unsafe-eval'/g, ''));
     await session.navigate(pathToFileURL(refusing).href);
-    await sleep(500);
+    await waitFor(session, "return getComputedStyle(document.getElementById('unsupported')).display !== 'none'")
+        .catch(tell);
     const refused = await session.evaluate(() => {
         const message = document.getElementById('unsupported');
         return { message: getComputedStyle(message).display !== 'none' &&
@@ -316,7 +322,7 @@ try {
     await keys(Keys.F5);
     equal('  and F5 starts at line 6', await current(), 'code6');
     equal('the page\'s policy refuses a request and an image a script injects',
-        await session.evaluate(leakScript, origin),
+        await leaksOf(evaluate, origin),
         { fetched: 'refused', image: 'refused', blocked: ['connect-src', 'img-src'] });
     equal('the server was asked for the page alone', [...new Set(served)], ['/arraydemo.html']);
 } catch (error) {
