@@ -18,9 +18,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=probes.sh
 . "$here/probes.sh"
 
-# The X screen's shot, which the desktops on X and the nested compositors take; sway's is its own.
-eval "x_shot() $(declare -f shot | tail -n +2)"
-
 usage="usage: managers.sh path/to/arraydemo DESKTOP..."
 bin=${1:?$usage}
 shift
@@ -31,11 +28,12 @@ work=$(mktemp -d)
 XVFB_PID=""
 manager_pid=""
 app_pid=""
+spy_pid=""      # xprop, writing down the window's states
 watch_groups=() # process groups of helpers, ended whole
 # The managers' runtime folder, inside the root; its sockets are reached from here by path.
 runtime=/run/desktop
 cleanup() {
-    stop_processes "$app_pid"
+    stop_processes "$app_pid" "$spy_pid"
     stop_manager
     local group
     for group in "${watch_groups[@]}"; do
@@ -47,78 +45,33 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A command of the root, with nothing of this machine's environment but what is given.
-# Each user's settings in a home of its own: a manager run as root leaves its files there.
-home_of() { if [ -n "${manager_user:-}" ]; then echo "/home/$manager_user"; else echo /root; fi; }
-# As the manager's user where one is set: a session bus serves its own user only.
-in_root() {
-    local user=()
-    [ -n "${manager_user:-}" ] && user=(--userspec="$manager_user:$manager_user")
-    chroot "${user[@]}" "$root" /usr/bin/env -i HOME="$(home_of)" \
-        PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" "$@"
+# --- The desktops ------------------------------------------------------------------------------
+# How each is run and reached, one line a desktop: its name, then
+#   run        x11: an X manager on an Xvfb here, as x11_manager starts it; else the compositor's
+#              own run (on_sway, on_kwin_wayland, on_mutter_wayland)
+#   user       the manager's: root, or learner for the compositors that refuse root
+#   clients    where the desktop's clients run: X, here on the Xvfb; or the compositor's Wayland
+#              socket, in the root
+#   shot       x: of the X screen; grim: of the compositor's output
+#   keys       xdotool: through the X server; wtype: as a Wayland client
+#   clipboard  xclip: on the X server; wl-paste: as a Wayland client
+desktops_table='
+xfwm4           x11             root     X            x     xdotool  xclip
+kwin_x11        x11             root     X            x     xdotool  xclip
+mutter          x11             root     X            x     xdotool  xclip
+marco           x11             root     X            x     xdotool  xclip
+metacity        x11             root     X            x     xdotool  xclip
+icewm           x11             root     X            x     xdotool  xclip
+fluxbox         x11             root     X            x     xdotool  xclip
+openbox         x11             root     X            x     xdotool  xclip
+sway            sway            learner  wayland-1    grim  wtype    wl-paste
+kwin_wayland    kwin_wayland    learner  kwin-test    x     xdotool  wl-paste
+mutter_wayland  mutter_wayland  learner  mutter-test  x     xdotool  wl-paste
+'
+desktop_row() { # desktop
+    awk -v desktop="$1" '$1 == desktop { print; found = 1 } END { exit !found }' <<<"$desktops_table"
 }
-# A user of the root's own, owner of the runtime folder, for the compositors that refuse root.
-as_learner() {
-    chroot "$root" useradd --create-home learner 2>/dev/null
-    chown "$(chroot "$root" id -u learner):$(chroot "$root" id -g learner)" "$root$runtime"
-    manager_user=learner
-}
-# The manager in a session bus of its own, in a process group of its own, which stop_manager
-# ends whole.
-start_manager() { # log file, command...
-    local log=$1
-    shift
-    local user=()
-    [ -n "${manager_user:-}" ] && user=(--userspec="$manager_user:$manager_user")
-    # shellcheck disable=SC2016 # expanded by the shell inside the bus
-    setsid chroot "${user[@]}" "$root" /usr/bin/env -i HOME="$(home_of)" \
-        PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" \
-        DISPLAY="${DISPLAY:-}" dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0" && exec "$@"' \
-        "$runtime/bus" "$@" >"$log" 2>&1 &
-    manager_pid=$!
-}
-# Whether a process of the group is left, a zombie aside: what reaps orphans here may not.
-# shellcheck disable=SC2009 # pgrep counts zombies too
-group_left() { ps -o stat= --pgid "$1" 2>/dev/null | grep -q -v '^Z'; }
-group_gone() { ! group_left "$1"; }
-stop_manager() {
-    if [ -n "$manager_pid" ]; then
-        kill -- "-$manager_pid" 2>/dev/null
-        wait "$manager_pid" 2>/dev/null
-        # The bus's session ends before the manager in it, whose socket and binary the next
-        # start needs.
-        await_for 10 group_gone "$manager_pid" || kill -KILL -- "-$manager_pid" 2>/dev/null
-        manager_pid=""
-    fi
-}
-holds_listing() { # command that prints the clipboard
-    "$@" >"$work/copied.txt" 2>/dev/null && cmp -s "$work/copied.txt" "$work/listing.txt"
-}
-expected_listing >"$work/listing.txt"
-
-# The program's run by keys, the shots taken by the desktop's own shot().
-keys_and_clipboard() { # desktop, the command that sends one key, the one that prints the clipboard
-    local name=$1 send=$2 paste=$3 failed=0
-    # A failed read keeps its shot and says what it read where.
-    line_check() { # what, line
-        check "$name: $1" await_line "$2" && return
-        failed=$((failed + 1))
-        cp "$work/client.rgb" "$work/$name-failed-$failed.rgb"
-        echo "      read line $line from the shot at $client_x,$client_y${window:+; the window now at $(xwininfo -id "$window" 2>/dev/null | origin_of | tr ' ' ,)}"
-    }
-    line_check "at start no line is highlighted" 0
-    $send F5
-    line_check "F5 highlights line 6" 6
-    $send F8
-    line_check "F8 steps to line 7" 7
-    $send F6
-    line_check "F6 stops" 0
-    $send ctrl+c
-    check "$name: Ctrl+C copies the listing byte for byte" await holds_listing "$paste"
-}
-
-# --- X11 ---------------------------------------------------------------------------------------
-# How each manager starts on a bare X display, and its own keys for maximise and fullscreen.
+# How each X manager starts on a bare X display, and its own keys for maximise and fullscreen.
 x11_manager() { # desktop; sets command and own_keys
     case $1 in
     xfwm4) command=(xfwm4 --compositor=off) own_keys=(alt+F10 alt+F11) ;;
@@ -132,6 +85,148 @@ x11_manager() { # desktop; sets command and own_keys
     *) return 1 ;;
     esac
 }
+
+# The command that runs a program of the root, in root_cmd, with nothing of this machine's
+# environment but what is given; as the manager's user where one is set (a session bus serves its
+# own user only), each user's settings in a home of its own (a manager run as root leaves its
+# files there).
+root_command() {
+    local user=() home=/root
+    if [ -n "${manager_user:-}" ]; then
+        user=(--userspec="$manager_user:$manager_user")
+        home=/home/$manager_user
+    fi
+    root_cmd=(chroot "${user[@]}" "$root" /usr/bin/env -i HOME="$home"
+        PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime")
+}
+in_root() { root_command && "${root_cmd[@]}" "$@"; }
+# A user of the root's own, owner of the runtime folder, for the compositors that refuse root.
+as_learner() {
+    chroot "$root" useradd --create-home learner 2>/dev/null
+    chown "$(chroot "$root" id -u learner):$(chroot "$root" id -g learner)" "$root$runtime"
+    manager_user=learner
+}
+# Sets what the desktop's row says: socket, the compositor's (none on X); client, the command a
+# client of the desktop runs under; shot_by, the way probes.sh takes a shot; keys and clipboard,
+# the ways send_key and read_clipboard take.
+reach() { # clients, shot, keys, clipboard
+    client=() socket=""
+    if [ "$1" != X ]; then
+        socket=$1
+        root_command
+        client=("${root_cmd[@]}" WAYLAND_DISPLAY="$socket")
+    fi
+    shot_by=x_screen_shot
+    [ "$2" = grim ] && shot_by=grim_shot
+    keys=$3 clipboard=$4
+}
+# grim reads the compositor's output; the shot is cut to the client area.
+grim_shot() {
+    "${client[@]}" grim -g "$client_x,$client_y $client_size" "$runtime/shot.png" &&
+        cp "$root$runtime/shot.png" "$work/shot.png" &&
+        convert "$work/shot.png" -depth 8 "rgb:$work/client.rgb"
+}
+send_key() { # key, as xdotool names it
+    case $keys in
+    xdotool) key "$1" ;;
+    wtype)
+        case $1 in
+        ctrl+*) "${client[@]}" wtype -M ctrl -k "${1#ctrl+}" -m ctrl ;;
+        *) "${client[@]}" wtype -k "$1" ;;
+        esac
+        ;;
+    esac
+}
+read_clipboard() {
+    case $clipboard in
+    xclip) "${client[@]}" xclip -o -selection clipboard -t UTF8_STRING ;;
+    wl-paste) "${client[@]}" wl-paste -n ;;
+    esac
+}
+
+# The manager in a session bus of its own, in a process group of its own, which stop_manager
+# ends whole.
+start_manager() { # log file, command...
+    local log=$1
+    shift
+    root_command
+    # shellcheck disable=SC2016 # expanded by the shell inside the bus
+    setsid "${root_cmd[@]}" DISPLAY="${DISPLAY:-}" dbus-run-session -- \
+        sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0" && exec "$@"' "$runtime/bus" "$@" \
+        >"$log" 2>&1 &
+    manager_pid=$!
+}
+# Whether a process of the group is left, a zombie aside: what reaps orphans here may not (and
+# pgrep counts zombies too).
+group_left() {
+    ps -e -o pgid= -o stat= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ { left = 1 } END { exit !left }'
+}
+group_gone() { ! group_left "$1"; }
+stop_manager() {
+    if [ -n "$manager_pid" ]; then
+        kill -- "-$manager_pid" 2>/dev/null
+        # The whole group ends, not only the bus's session (which ends before the manager in it):
+        # the next start needs the manager's socket and binary. A group that stays (stopped, or
+        # deaf to the signal) is killed; one that outlives that fails here, not at the next start.
+        if ! await_for 10 group_gone "$manager_pid"; then
+            kill -KILL -- "-$manager_pid" 2>/dev/null
+            await_for 10 group_gone "$manager_pid" ||
+                check "${name:-a desktop}: the manager's processes end" false
+        fi
+        # Reaped only once gone: a wait for a session that stays would hold the run for good.
+        group_gone "$manager_pid" && wait "$manager_pid" 2>/dev/null
+        manager_pid=""
+    fi
+}
+# Ends what a desktop's run started, where it got to: the program, the spy on its states, the
+# manager and the Xvfb.
+end_desktop() {
+    stop_processes "$app_pid" "$spy_pid"
+    app_pid="" spy_pid=""
+    stop_manager
+    manager_user=""
+    stop_processes "$XVFB_PID"
+    XVFB_PID=""
+}
+# A wait the checks after it stand on. When it runs out, a FAIL names what did not come, and the
+# caller ends the desktop's run there: a check further on would fail under its own name.
+needed() { # what comes, then the wait
+    local what=$1
+    shift
+    "$@" || { check "$name: $what" false; return 1; }
+}
+# Waits up to two minutes: a manager or compositor starting on a busy machine of two cores, with
+# a software renderer, takes its time.
+await_start() { await_for 120 "$@"; }
+
+holds_listing() { # command that prints the clipboard
+    "$@" >"$work/copied.txt" 2>/dev/null && cmp -s "$work/copied.txt" "$work/listing.txt"
+}
+expected_listing >"$work/listing.txt"
+
+# The program's run by keys, sent, shot and read the desktop's ways.
+keys_and_clipboard() {
+    # Not "failed": checks.sh counts the failed checks under that name.
+    local kept=0
+    line_check "at start no line is highlighted" 0
+    send_key F5
+    line_check "F5 highlights line 6" 6
+    send_key F8
+    line_check "F8 steps to line 7" 7
+    send_key F6
+    line_check "F6 stops" 0
+    send_key ctrl+c
+    check "$name: Ctrl+C copies the listing byte for byte" await holds_listing read_clipboard
+}
+# A failed read keeps its shot and says what it read where.
+line_check() { # what, line
+    check "$name: $1" await_line "$2" && return
+    kept=$((kept + 1))
+    cp "$work/client.rgb" "$work/$name-failed-$kept.rgb"
+    echo "      read line $line from the shot at $client_x,$client_y${window:+; the window now at $(xwininfo -id "$window" 2>/dev/null | origin_of | tr ' ' ,)}"
+}
+
+# --- X11 ---------------------------------------------------------------------------------------
 net_state() { xprop -id "$window" _NET_WM_STATE 2>/dev/null | sed -n 's/.*= //p'; }
 # Sets x, y, w, h from the client area and outer_x, outer_y, outer_w, outer_h from the frame's
 # extents the manager publishes.
@@ -153,13 +248,15 @@ normal() {
     measure
     [ "${w}x$h" = "$client_size" ] && ! net_state | grep -qE 'FULLSCREEN|MAXIMIZED' && centred
 }
+above() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+not_above() { ! above; }
 # The manager has handled whatever came before: it answers a request made after, to keep the
 # window above others, and another to let that go. Managers take requests and keys in order.
 settled() {
     wmctrl -i -r "$window" -b add,above
-    await bash -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
+    await above || return 1
     wmctrl -i -r "$window" -b remove,above
-    await bash -c "! xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
+    await not_above
 }
 after_request() { # what was asked
     if ! check "$name, $1: the manager has handled it" settled; then
@@ -171,29 +268,34 @@ after_request() { # what was asked
             "state: $(net_state)" >&2
     fi
 }
-on_x11() { # desktop
-    name=$1
+find_window() {
+    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
+active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
+# Since the given line of the states written: held fullscreen, and let go at the last.
+held_then_let_go() { # line
+    tail -n +"$(($1 + 1))" "$work/states" | grep -q FULLSCREEN &&
+        ! tail -n 1 "$work/states" | grep -q FULLSCREEN
+}
+on_x11() {
     local command own_keys
     x11_manager "$name"
     start_xvfb_at 1280x1024 || { check "$name: Xvfb starts" false; return; }
     start_manager "$work/$name.log" "${command[@]}"
-    if ! check "$name: the manager runs" await_start bash -c \
-        "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"; then
+    if ! check "$name: the manager runs" await_start manages_screen; then
         tail -n 5 "$work/$name.log" | sed 's/^/      /'
-        stop_manager
-        stop_processes "$XVFB_PID"
         return
     fi
     "$bin" >"$work/$name-app.log" 2>&1 &
     app_pid=$!
     window=""
-    find_window() { window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1); [ -n "$window" ]; }
     check "$name: the window appears" await_start find_window
     measure
     check "$name: client area $client_size" equal "${w}x$h" "$client_size"
     check "$name: framed" test "$outer_h" -gt "$h"
     check "$name: centred on the desktop, frame and all" await centred
-    focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
     check "$name: the keyboard focus is the window's" await focused
     local allowed
     allowed=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= //p')
@@ -203,16 +305,13 @@ on_x11() { # desktop
             bash -c "! grep -qE 'RESIZE|MAXIMIZE' <<<'$allowed'"
     fi
     client_x=$x client_y=$y
-    shot() { x_shot; }
-    send_key() { key "$1"; }
-    x_clipboard() { xclip -o -selection clipboard -t UTF8_STRING; }
-    keys_and_clipboard "$name" send_key x_clipboard
+    keys_and_clipboard
 
     # What the manager writes of the window's states, one line a change.
     xprop -spy -id "$window" _NET_WM_STATE >"$work/states" 2>&1 &
-    local spy=$!
+    spy_pid=$!
     # Listening once it has printed the state as it stands.
-    await test -s "$work/states"
+    needed "xprop writes down the window's states" await test -s "$work/states" || return
     wmctrl -i -r "$window" -b add,fullscreen
     after_request "an EWMH fullscreen request"
     # Where the manager held it fullscreen: asked again as soon as the window is let go, with no
@@ -221,40 +320,33 @@ on_x11() { # desktop
         local mark
         mark=$(wc -l <"$work/states")
         wmctrl -i -r "$window" -b add,fullscreen
-        held_then_let_go() {
-            tail -n +"$((mark + 1))" "$work/states" | grep -q FULLSCREEN &&
-                ! tail -n 1 "$work/states" | grep -q FULLSCREEN
-        }
-        await held_then_let_go
+        needed "fullscreen asked again: held and let go" await held_then_let_go "$mark" || return
         # The program has read the states written so far once it has answered a key sent after.
-        key F5
-        await_line 6
-        key F6
-        await_line 0
+        send_key F5
+        needed "fullscreen asked again: F5, after the states, highlights line 6" await_line 6 ||
+            return
+        send_key F6
+        needed "fullscreen asked again: F6, after the states, stops" await_line 0 || return
         wmctrl -i -r "$window" -b add,fullscreen
         after_request "fullscreen asked again once let go"
     fi
-    kill "$spy" 2>/dev/null
-    wait "$spy" 2>/dev/null
+    stop_processes "$spy_pid"
+    spy_pid=""
     wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
     after_request "an EWMH maximise request"
     xdotool windowsize "$window" 1000 700
     after_request "a resize request"
     local own
     for own in "${own_keys[@]}"; do
-        xdotool windowactivate --sync "$window" 2>/dev/null
-        key "$own"
+        xdotool windowactivate "$window" 2>/dev/null
+        needed "the window active for its own key $own" await active || return
+        send_key "$own"
         after_request "its own key $own"
     done
 
     wmctrl -i -c "$window"
     await_end 30
     check "$name: closed by the manager, the program ends with status 0" equal "$ended" 0
-    stop_processes "$app_pid"
-    app_pid=""
-    stop_manager
-    stop_processes "$XVFB_PID"
-    XVFB_PID=""
 }
 
 # --- Native Wayland ------------------------------------------------------------------------------
@@ -270,9 +362,10 @@ fixed_since() { # line of the log to look from
 log_mark() { wc -l <"$work/wayland.log"; }
 # The compositor has given the window the keyboard, as the program's log tells.
 has_keyboard() { grep -qE 'wl_keyboard[@#][0-9]+\.enter\(' "$work/wayland.log"; }
-# Waits up to two minutes: a compositor starting on a busy machine of two cores, with a software
-# renderer, takes its time.
-await_start() { await_for 120 "$@"; }
+# The compositor has sent the pointer into the window since the given line of the log.
+pointer_in_since() { # line of the log to look from
+    tail -n +"$1" "$work/wayland.log" | grep -qE 'wl_pointer[@#][0-9]+\.enter\('
+}
 start_on_wayland() { # the compositor's socket, as a path from here
     # Emptied here, before the checks read it: the program's own redirection comes later.
     : >"$work/wayland.log"
@@ -306,30 +399,30 @@ sway_floating_at_size() {
     read -r x y width height focused full floating <<<"$(sway_window)"
     [ "${width:-}x${height:-}" = "$client_size" ] && [ "${full:-}" = 0 ] && [ "${floating:-}" = 1 ]
 }
+sway_ready() {
+    local found
+    [ -S "$socket_path" ] || return 1
+    found=$(find "$root$runtime" -maxdepth 1 -name 'sway-ipc.*.sock' -printf '%f\n' | head -n 1)
+    [ -n "$found" ] && swaysock=$runtime/$found && sway_msg -t get_version >/dev/null 2>&1
+}
+# A tile of the size given since the mark, the window in it at the program's size.
+tiled_at_size() {
+    configured_since "$mark" '[0-9]+, [0-9]+' && read -r x y width height focused full floating <<<"$(sway_window)" &&
+        [ "$floating" = 0 ] && [ "${width}x$height" = "$client_size" ]
+}
 on_sway() {
-    name=sway
-    local socket_path
+    local socket_path=$root$runtime/$socket
     printf '%s\n' 'output HEADLESS-1 resolution 1280x1024 position 0 0' 'xwayland disable' \
         >"$root$runtime/sway.conf"
-    # sway refuses to run as root.
-    as_learner
     DISPLAY="" start_manager "$work/sway.log" env WLR_BACKENDS=headless \
         WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$runtime/sway.conf"
-    socket_path=$root$runtime/wayland-1
-    sway_ready() {
-        local found
-        [ -S "$socket_path" ] || return 1
-        found=$(find "$root$runtime" -maxdepth 1 -name 'sway-ipc.*.sock' -printf '%f\n' | head -n 1)
-        [ -n "$found" ] && swaysock=$runtime/$found && sway_msg -t get_version >/dev/null 2>&1
-    }
     if ! check "sway: the compositor runs" await_start sway_ready; then
         tail -n 5 "$work/sway.log" | sed 's/^/      /'
-        stop_manager
         return
     fi
     # Headless sway has no keyboard until a virtual one comes, and a client that binds the
     # keyboard only then misses the keys that came with it: one stays for the whole run, asleep.
-    setsid bash -c "$(declare -f in_root home_of); $(declare -p root runtime manager_user); in_root env WAYLAND_DISPLAY=wayland-1 wtype -s 86400000 -k F24" &
+    setsid "${client[@]}" wtype -s 86400000 -k F24 &
     watch_groups+=($!)
     start_on_wayland "$socket_path"
     local x y width height focused full floating
@@ -338,21 +431,7 @@ on_sway() {
     check "sway: the keyboard focus is the window's" equal "$focused" 1
     check "sway: the program has the keyboard" await has_keyboard
     client_x=$x client_y=$y
-    # grim reads sway's output; the shot is cut to the client area.
-    shot() {
-        in_root env WAYLAND_DISPLAY=wayland-1 grim -g "$client_x,$client_y $client_size" "$runtime/shot.png" &&
-            cp "$root$runtime/shot.png" "$work/shot.png" &&
-            convert "$work/shot.png" -depth 8 "rgb:$work/client.rgb"
-    }
-    send_key() {
-        case $1 in
-        ctrl+*) in_root env WAYLAND_DISPLAY=wayland-1 wtype -M ctrl -k "${1#ctrl+}" -m ctrl ;;
-        *) in_root env WAYLAND_DISPLAY=wayland-1 wtype -k "$1" ;;
-        esac
-        sleep 0.15
-    }
-    sway_clipboard() { in_root env WAYLAND_DISPLAY=wayland-1 wl-paste -n; }
-    keys_and_clipboard sway send_key sway_clipboard
+    keys_and_clipboard
 
     local mark
     # What mod+f does.
@@ -365,10 +444,6 @@ on_sway() {
     # A tiling layout, then floating again: the tile's size stays the compositor's wish.
     mark=$(log_mark)
     sway_msg "[pid=$app_pid] floating disable" >/dev/null
-    tiled_at_size() {
-        configured_since "$mark" '[0-9]+, [0-9]+' && read -r x y width height focused full floating <<<"$(sway_window)" &&
-            [ "$floating" = 0 ] && [ "${width}x$height" = "$client_size" ]
-    }
     check "sway, tiled: the window keeps $client_size in its tile" await tiled_at_size
     sway_msg "[pid=$app_pid] floating enable" >/dev/null
     check "sway, floating again: at $client_size" await sway_floating_at_size
@@ -381,10 +456,6 @@ on_sway() {
     sway_msg "[pid=$app_pid] kill" >/dev/null
     await_end 30
     check "sway: closed by the compositor, the program ends with status 0" equal "$ended" 0
-    stop_processes "$app_pid"
-    app_pid=""
-    stop_manager
-    manager_user=""
 }
 
 # KWin on Wayland, nested in a window of an Xvfb, whose keyboard and pointer are KWin's. What KWin
@@ -392,11 +463,14 @@ on_sway() {
 kwin_bus() { in_root env DBUS_SESSION_BUS_ADDRESS="$(cat "$root$runtime/bus")" "$@"; }
 # A name of its own for each script, in a command substitution too.
 script_name() { echo "script-$BASHPID-$RANDOM$RANDOM"; }
-kwin_script() { # JavaScript, run once in KWin with `arraydemo` the program's window
+# JavaScript, run once in KWin with `arraydemo` the program's window; and what runs where KWin has
+# no such window (yet).
+kwin_script() { # JavaScript, JavaScript where there is no window
     local script
     script=$(script_name)
-    printf '%s\n' "for (const arraydemo of workspace.clientList()) {" \
-        "  if (arraydemo.pid === $app_pid) { $1 }" "}" >"$root$runtime/$script.js"
+    printf '%s\n' "let found = false;" "for (const arraydemo of workspace.clientList()) {" \
+        "  if (arraydemo.pid === $app_pid) { found = true; $1 }" "}" "if (!found) { ${2:-} }" \
+        >"$root$runtime/$script.js"
     chmod 644 "$root$runtime/$script.js"
     kwin_bus dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
         org.kde.kwin.Scripting.loadScript string:"$runtime/$script.js" string:"$script" \
@@ -404,82 +478,72 @@ kwin_script() { # JavaScript, run once in KWin with `arraydemo` the program's wi
         kwin_bus dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
             org.kde.kwin.Scripting.start >/dev/null 2>&1
 }
-# What KWin holds of the window: "x y width height fullscreen resizeable maximizable active"
-# of the surface, as a script prints it in KWin's log.
+# What KWin holds of the window, in held: "x y width height fullscreen resizeable maximizable
+# active" of the surface, as a script prints it in KWin's log; fails at once where the script
+# finds no window, so that a wait asks again rather than waits for a line that never comes.
 kwin_window() {
     local tag
     tag=$(script_name)
+    held=""
     kwin_script "print('$tag', arraydemo.bufferGeometry.x, arraydemo.bufferGeometry.y,
         arraydemo.bufferGeometry.width, arraydemo.bufferGeometry.height, arraydemo.fullScreen,
-        arraydemo.resizeable, arraydemo.maximizable, arraydemo.active);" || return 1
+        arraydemo.resizeable, arraydemo.maximizable, arraydemo.active);" \
+        "print('$tag', 'none');" || return 1
     await grep -q "js: $tag " "$work/kwin_wayland.log" || return 1
-    sed -n "s/.*js: $tag //p" "$work/kwin_wayland.log" | tail -n 1
+    held=$(sed -n "s/.*js: $tag //p" "$work/kwin_wayland.log" | tail -n 1)
+    [ "$held" != none ]
 }
 kwin_normal() {
     local x y width height full resizeable maximizable active
-    read -r x y width height full resizeable maximizable active <<<"$(kwin_window)"
+    kwin_window || return 1
+    read -r x y width height full resizeable maximizable active <<<"$held"
     [ "${width:-}x${height:-}" = "$client_size" ] && [ "$full" = false ] &&
         [ "$resizeable" = false ] && [ "$maximizable" = false ]
 }
-# Ends the program, the nested compositor and its Xvfb.
-end_nested() {
-    stop_processes "$app_pid"
-    app_pid=""
-    stop_manager
-    manager_user=""
-    stop_processes "$XVFB_PID"
-    XVFB_PID=""
-}
 # Whether a compositor nested in the Xvfb has its socket; if not, says so with its log's last
-# lines and ends it and the Xvfb.
+# lines.
 nested_compositor_runs() { # desktop, socket, log
     check "$1: the compositor runs" await_start test -S "$root$runtime/$2" && return 0
     tail -n 5 "$3" | sed 's/^/      /'
-    end_nested
     return 1
 }
+# Each question given 2 s, so that a busy KWin is asked again rather than waited for.
+kwin_answers() {
+    kwin_bus dbus-send --session --print-reply --reply-timeout=2000 --dest=org.kde.KWin \
+        /Scripting org.kde.kwin.Scripting.isScriptLoaded string:none >/dev/null 2>&1
+}
+kwin_up() { test -S "$root$runtime/$socket" && kwin_answers; }
+kwin_report() {
+    kill -0 "$manager_pid" 2>/dev/null || echo "      KWin's session has ended"
+    test -S "$root$runtime/$socket" || echo "      no socket $socket"
+    echo "      the bus $(cat "$root$runtime/bus" 2>&1) has:"
+    kwin_bus dbus-send --session --print-reply --reply-timeout=5000 --dest=org.freedesktop.DBus \
+        / org.freedesktop.DBus.ListNames 2>&1 | grep -o '"[^"]*"' | tr '\n' ' ' | sed 's/^/      /'
+    echo
+    tail -n 20 "$work/kwin_wayland.log" | sed 's/^/      /'
+}
 on_kwin_wayland() {
-    name=kwin_wayland
     start_xvfb_at 1280x1024 || { check "kwin_wayland: Xvfb starts" false; return; }
-    as_learner
     # Debian gives kwin_wayland the capability to raise its own priority, which the root's user
     # cannot be given here: a copy without it runs.
     start_manager "$work/kwin_wayland.log" env QT_LOGGING_RULES='js=true;kwin_scripting=true' \
         sh -c 'cp /usr/bin/kwin_wayland /tmp/kwin_wayland && exec /tmp/kwin_wayland "$@"' sh \
-        --x11-display "$DISPLAY" --socket kwin-test --width 1280 --height 1024 --no-lockscreen
-    # Each question given 2 s, so that a busy KWin is asked again rather than waited for.
-    kwin_answers() {
-        kwin_bus dbus-send --session --print-reply --reply-timeout=2000 --dest=org.kde.KWin \
-            /Scripting org.kde.kwin.Scripting.isScriptLoaded string:none >/dev/null 2>&1
-    }
-    kwin_up() { test -S "$root$runtime/kwin-test" && kwin_answers; }
-    kwin_report() {
-        kill -0 "$manager_pid" 2>/dev/null || echo "      KWin's session has ended"
-        test -S "$root$runtime/kwin-test" || echo "      no socket kwin-test"
-        echo "      the bus $(cat "$root$runtime/bus" 2>&1) has:"
-        kwin_bus dbus-send --session --print-reply --reply-timeout=5000 --dest=org.freedesktop.DBus \
-            / org.freedesktop.DBus.ListNames 2>&1 | grep -o '"[^"]*"' | tr '\n' ' ' | sed 's/^/      /'
-        echo
-        tail -n 20 "$work/kwin_wayland.log" | sed 's/^/      /'
-    }
+        --x11-display "$DISPLAY" --socket "$socket" --width 1280 --height 1024 --no-lockscreen
     if ! check "kwin_wayland: KWin runs and answers on its bus" await_start kwin_up; then
         kwin_report
-        end_nested
         return
     fi
-    start_on_wayland "$root$runtime/kwin-test"
-    local x y width height full resizeable maximizable active
+    start_on_wayland "$root$runtime/$socket"
+    local x y width height full resizeable maximizable active held
     check "kwin_wayland: the window appears, fixed at $client_size" await_start kwin_normal
-    read -r x y width height full resizeable maximizable active <<<"$(kwin_window)"
+    needed "KWin tells what it holds of the window" kwin_window || return
+    read -r x y width height full resizeable maximizable active <<<"$held"
     check "kwin_wayland: it is the active window" equal "$active" true
     check "kwin_wayland: the program has the keyboard" await has_keyboard
     # KWin's output is the Xvfb's one window, at its corner; the keys go where the pointer is.
     client_x=$x client_y=$y
     xdotool mousemove 5 5
-    shot() { x_shot; }
-    send_key() { key "$1"; }
-    kwin_clipboard() { in_root env WAYLAND_DISPLAY=kwin-test wl-paste -n; }
-    keys_and_clipboard kwin_wayland send_key kwin_clipboard
+    keys_and_clipboard
 
     local mark
     # What the window menu's Fullscreen does.
@@ -489,7 +553,8 @@ on_kwin_wayland() {
         await configured_since "$mark" "1280, 1024"
     if ! check "kwin_wayland, fullscreen: the window asks to leave it and is back, fixed at $client_size" \
         await kwin_normal; then
-        echo "      KWin holds: $(kwin_window)" >&2
+        kwin_window
+        echo "      KWin holds: $held" >&2
     fi
     check "kwin_wayland, fullscreen: its size fixed" await fixed_since 1
     kwin_script "arraydemo.frameGeometry = { x: 10, y: 10, width: 1000, height: 700 };"
@@ -498,7 +563,6 @@ on_kwin_wayland() {
     kwin_script "arraydemo.closeWindow();"
     await_end 30
     check "kwin_wayland: closed by KWin, the program ends with status 0" equal "$ended" 0
-    end_nested
 }
 
 # mutter as GNOME's Wayland compositor, nested in an Xvfb whose keyboard and pointer are its own.
@@ -512,54 +576,52 @@ outer_box() {
         convert "$work/desktop.png" "$work/background.png" -compose difference -composite \
             -colorspace gray -threshold 5% -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+'
 }
+# The background as mutter has drawn it, once two pictures a moment apart agree.
+drawn() {
+    import -window root -depth 8 "$work/background.png" && sleep 0.5 &&
+        import -window root -depth 8 "$work/again.png" &&
+        [ "$(compare -metric AE "$work/background.png" "$work/again.png" null: 2>&1)" = 0 ]
+}
+framed_by_qt() { placed=$(outer_box) && [ "${placed% * *}" = "817 595" ]; }
+as_placed() { [ "$(outer_box)" = "$placed" ]; }
+# Clicks a point of the screen once the program has the pointer there.
+click_on_window() { # x, y, what is there
+    local mark
+    mark=$(log_mark)
+    xdotool mousemove "$1" "$2"
+    needed "the pointer on $3" await pointer_in_since "$mark" || return 1
+    xdotool click 1
+}
 on_mutter_wayland() {
-    name=mutter_wayland
     start_xvfb_at 1280x1024 || { check "mutter_wayland: Xvfb starts" false; return; }
-    as_learner
     start_manager "$work/mutter.log" env MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x1024 \
-        mutter --nested --wayland --no-x11 --wayland-display mutter-test
-    nested_compositor_runs mutter_wayland mutter-test "$work/mutter.log" || return
+        mutter --nested --wayland --no-x11 --wayland-display "$socket"
+    nested_compositor_runs mutter_wayland "$socket" "$work/mutter.log" || return
     xdotool mousemove 1275 1019
-    # The background as mutter has drawn it, once two pictures a moment apart agree.
-    drawn() {
-        import -window root -depth 8 "$work/background.png" && sleep 0.5 &&
-            import -window root -depth 8 "$work/again.png" &&
-            [ "$(compare -metric AE "$work/background.png" "$work/again.png" null: 2>&1)" = 0 ]
-    }
     check "mutter_wayland: the desktop drawn" await drawn
-    start_on_wayland "$root$runtime/mutter-test"
+    start_on_wayland "$root$runtime/$socket"
     local placed="" outer_w outer_h outer_x outer_y
-    framed_by_qt() { placed=$(outer_box) && [ "${placed% * *}" = "817 595" ]; }
     check "mutter_wayland: the window appears, 817 x 595 with Qt's title bar" await_start framed_by_qt
     read -r outer_w outer_h outer_x outer_y <<<"$placed"
     check "mutter_wayland: fixed at $client_size" bash -c \
         "grep -q 'set_min_size($client_width, $client_height)' '$work/wayland.log' && grep -q 'set_max_size($client_width, $client_height)' '$work/wayland.log'"
     check "mutter_wayland: the program has the keyboard" await has_keyboard
     client_x=$((outer_x + 3)) client_y=$((outer_y + 30))
-    shot() { x_shot; }
-    send_key() { key "$1"; }
-    mutter_clipboard() { in_root env WAYLAND_DISPLAY=mutter-test wl-paste -n; }
-    keys_and_clipboard mutter_wayland send_key mutter_clipboard
+    keys_and_clipboard
 
     # Qt's maximise button: mutter fills the desktop, the window asks to be normal again.
     local mark
     mark=$(log_mark)
-    xdotool mousemove $((outer_x + outer_w - 40)) $((outer_y + 15))
-    sleep 0.2
-    xdotool click 1
+    click_on_window $((outer_x + outer_w - 40)) $((outer_y + 15)) "Qt's maximise button" || return
     xdotool mousemove 1275 1019
     check "mutter_wayland, maximise: mutter asks for the whole desktop" \
         await configured_since "$mark" "1280, 10[0-9][0-9]"
-    as_placed() { [ "$(outer_box)" = "$placed" ]; }
     check "mutter_wayland, maximise: the window is back where and as large as it was" await as_placed
     check "mutter_wayland, maximise: its size fixed again" await fixed_since "$mark"
     check "mutter_wayland: no protocol error" bash -c "! grep -q 'Protocol error' '$work/wayland.log'"
-    xdotool mousemove $((outer_x + outer_w - 17)) $((outer_y + 15))
-    sleep 0.2
-    xdotool click 1
+    click_on_window $((outer_x + outer_w - 17)) $((outer_y + 15)) "Qt's close button" || return
     await_end 30
     check "mutter_wayland: Qt's close button ends the program with status 0" equal "$ended" 0
-    end_nested
 }
 
 for desktop in "$@"; do
@@ -568,16 +630,14 @@ for desktop in "$@"; do
     rm -rf "$root$runtime"
     mkdir -m 700 "$root$runtime"
     manager_user="" window=""
-    if x11_manager "$desktop"; then
-        on_x11 "$desktop"
-    elif [ "$desktop" = sway ]; then
-        on_sway
-    elif [ "$desktop" = kwin_wayland ]; then
-        on_kwin_wayland
-    elif [ "$desktop" = mutter_wayland ]; then
-        on_mutter_wayland
-    else
+    if ! row=$(desktop_row "$desktop"); then
         check "a desktop this suite knows: $desktop" false
+        continue
     fi
+    read -r name run runs_as clients shot keys clipboard <<<"$row"
+    [ "$runs_as" = learner ] && as_learner
+    reach "$clients" "$shot" "$keys" "$clipboard"
+    "on_$run"
+    end_desktop
 done
 summary managers

@@ -9,8 +9,10 @@
 # shellcheck disable=SC2034 # the title is for the scripts that source this file
 title='Ввод и вывод одномерного массива, сумма элементов массива'
 
-# A screenshot of the window's client area, kept as raw RGB for quick probes.
-shot() {
+# A screenshot of the window's client area, kept as raw RGB for quick probes: of the X screen,
+# or by the command shot_by names, for a display that is no X server.
+shot() { "${shot_by:-x_screen_shot}"; }
+x_screen_shot() {
     import -window root -crop "$client_size+${client_x:?}+${client_y:?}" +repage -depth 8 \
         "rgb:${work:?}/client.rgb"
 }
