@@ -98,6 +98,7 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     setFixedSize(minimumSize());
     windowframe::apply(*this);
     fixed = FixedSize::installOn(*this, [this] { centreOnDesktop(); });
+    windowframe::followFrame(*this, [this] { centreForFrame(); });
 
     applyFonts();
 

@@ -9,6 +9,8 @@
 
 #include <QRect>
 
+#include <functional>
+
 class QWidget;
 
 namespace windowframe {
@@ -17,10 +19,16 @@ namespace windowframe {
 // X11 the hints are written once it is shown, before it is mapped.
 void apply(QWidget& window);
 
-// The window's outer rectangle as the system has it. On X11 Qt's frame geometry, with the frame's
-// extents as they were at the window's last move or resize: a frame that a manager changes
-// without either is met at the next move. On Windows Qt's frame geometry leaves out
-// the borders that Windows 10 draws invisible, and assumes them under Wine too, which draws none.
+// Calls changed whenever the window manager has changed the frame without moving the window, once
+// outerFrame() has the new frame. On X11 a manager gives the frame's extents in a property of the
+// window (_NET_FRAME_EXTENTS), and takes the frame away and gives it back, for fullscreen say,
+// with or without a move; Qt reads the extents again only at a move or resize, so it is given one
+// where the window stays. On Windows the frame changes with a move.
+void followFrame(QWidget& window, std::function<void()> changed);
+
+// The window's outer rectangle as the system has it. On X11 Qt's frame geometry. On Windows Qt's
+// frame geometry leaves out the borders that Windows 10 draws invisible, and assumes them under
+// Wine too, which draws none.
 QRect outerFrame(const QWidget& window);
 
 // Puts the outer rectangle's top left corner at a point, as the system places windows.

@@ -38,6 +38,8 @@ void apply(QWidget& window) {
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void followFrame(QWidget&, std::function<void()>) {}
+
 QRect outerFrame(const QWidget& window) {
     RECT outer{};
     if (!GetWindowRect(reinterpret_cast<HWND>(window.winId()), &outer)) {

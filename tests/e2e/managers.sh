@@ -268,10 +268,6 @@ after_request() { # what was asked
             "state: $(net_state)" >&2
     fi
 }
-find_window() {
-    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-}
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
 active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
 # Since the given line of the states written: held fullscreen, and let go at the last.
@@ -284,14 +280,17 @@ on_x11() {
     x11_manager "$name"
     start_xvfb_at 1280x1024 || { check "$name: Xvfb starts" false; return; }
     start_manager "$work/$name.log" "${command[@]}"
-    if ! check "$name: the manager runs" await_start manages_screen; then
+    # A manager that loses windows fails here, not as the program's window missing.
+    if ! check "$name: the manager runs" await_start manages_screen ||
+        ! check "$name: the manager maps a window asked for after its start" \
+            await_start maps_a_window; then
         tail -n 5 "$work/$name.log" | sed 's/^/      /'
         return
     fi
     "$bin" >"$work/$name-app.log" 2>&1 &
     app_pid=$!
     window=""
-    check "$name: the window appears" await_start find_window
+    check "$name: the window appears" await_start shows_window
     measure
     check "$name: client area $client_size" equal "${w}x$h" "$client_size"
     check "$name: framed" test "$outer_h" -gt "$h"
