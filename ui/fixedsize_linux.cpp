@@ -1,6 +1,7 @@
 #include "fixedsize.h"
 
-#include <QAbstractNativeEventFilter>
+#include "x11properties_p.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,53 +9,23 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 // An X window manager tells the window of its states only in the window's _NET_WM_STATE, read
 // here as the manager sets it, before Qt makes anything of it; the window asks to leave a state
 // by the client message EWMH has for it.
-class X11States : public FixedSize::Source, public QAbstractNativeEventFilter {
+class X11States : public FixedSize::Source {
 public:
     X11States(QWidget& window, FixedSize& rules, xcb_connection_t* connection)
-        : window(window), rules(rules), connection(connection),
-          netWmState(atom(connection, "_NET_WM_STATE")),
-          maximisedAcross(atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ")),
-          maximisedDown(atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT")),
-          fullScreen(atom(connection, "_NET_WM_STATE_FULLSCREEN")) {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~X11States() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
-    X11States(const X11States&) = delete;
-    X11States& operator=(const X11States&) = delete;
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (eventType != "xcb_generic_event_t") {
-            return false;
-        }
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
-            return false;
-        }
-        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
-        if (notify->window == xcb_window_t(window.internalWinId()) && notify->atom == netWmState) {
-            rules.statesChanged(states());
-        }
-        return false;
-    }
+        : window(window), connection(connection),
+          netWmState(x11::atom(connection, "_NET_WM_STATE")),
+          maximisedAcross(x11::atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ")),
+          maximisedDown(x11::atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT")),
+          fullScreen(x11::atom(connection, "_NET_WM_STATE_FULLSCREEN")),
+          watch(window, netWmState, [this, &rules] { rules.statesChanged(states()); }) {}
 
     void leave(FixedSize::States which) override {
         if (which.maximised) {
@@ -106,12 +77,12 @@ private:
     }
 
     QWidget& window;
-    FixedSize& rules;
     xcb_connection_t* connection;
     xcb_atom_t netWmState;
     xcb_atom_t maximisedAcross;
     xcb_atom_t maximisedDown;
     xcb_atom_t fullScreen;
+    x11::PropertyWatch watch;
 };
 
 constexpr Qt::WindowStates kLarge = Qt::WindowMaximized | Qt::WindowFullScreen;

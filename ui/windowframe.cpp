@@ -1,6 +1,7 @@
 #include "windowframe.h"
 
-#include <QAbstractNativeEventFilter>
+#include "x11properties_p.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -9,63 +10,32 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-
 namespace windowframe {
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 // The manager's word on the frame: once Qt has seen the property change, which marks the native
 // window's frame margins as stale, a move to where the window stands has Qt read them again into
 // the widget's frame geometry; no move reaches the widget for it.
-class FrameWatch : public QObject, public QAbstractNativeEventFilter {
+class FrameWatch : public QObject {
 public:
     FrameWatch(QWidget& window, xcb_connection_t* connection, std::function<void()> changed)
-        : QObject(&window), window(window), extents(atom(connection, "_NET_FRAME_EXTENTS")),
-          changed(std::move(changed)) {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~FrameWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
-    FrameWatch(const FrameWatch&) = delete;
-    FrameWatch& operator=(const FrameWatch&) = delete;
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (eventType != "xcb_generic_event_t") {
-            return false;
-        }
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
-            return false;
-        }
-        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
-        if (notify->window == xcb_window_t(window.internalWinId()) && notify->atom == extents) {
-            QTimer::singleShot(0, this, [this] {
-                if (QWindow* native = window.windowHandle()) {
-                    QMoveEvent here(native->position(), native->position());
-                    QCoreApplication::sendEvent(native, &here);
-                }
-                this->changed();
-            });
-        }
-        return false;
-    }
+        : QObject(&window), window(window), changed(std::move(changed)),
+          watch(window, x11::atom(connection, "_NET_FRAME_EXTENTS"),
+                [this] { QTimer::singleShot(0, this, [this] { readAgain(); }); }) {}
 
 private:
+    void readAgain() {
+        if (QWindow* native = window.windowHandle()) {
+            QMoveEvent here(native->position(), native->position());
+            QCoreApplication::sendEvent(native, &here);
+        }
+        changed();
+    }
+
     QWidget& window;
-    xcb_atom_t extents;
     std::function<void()> changed;
+    x11::PropertyWatch watch;
 };
 
 // Qt's Motif hints always offer resizing, which some managers take over the size hints (IceWM
@@ -95,7 +65,7 @@ private:
         enum : uint32_t { kBorder = 2, kTitle = 8, kMenu = 16 };
         const uint32_t hints[5] = {kFunctions | kDecorations, kMove | kClose,
                                    kBorder | kTitle | kMenu, 0, 0};
-        const xcb_atom_t motif = atom(connection, "_MOTIF_WM_HINTS");
+        const xcb_atom_t motif = x11::atom(connection, "_MOTIF_WM_HINTS");
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window.internalWinId()),
                             motif, motif, 32, 5, hints);
         xcb_flush(connection);
