@@ -110,6 +110,17 @@ centred() {
 await centred
 check "centred by its outer size, left" equal "$((client_x - fl))" "$((1280 / 2 - outer_w / 2))"
 check "centred by its outer size, top" equal "$((client_y - ft))" "$((1024 / 2 - outer_h / 2))"
+# A frame the manager changes without a move, as some do around fullscreen: the window centres
+# again for the frame it has now; and again for the frame it had, once that is back.
+frame_extents() { xprop -id "$window" -f _NET_FRAME_EXTENTS 32c -set _NET_FRAME_EXTENTS "$1"; }
+centred_for_top() { # the frame's top
+    find_client
+    [ "$client_y" = "$((1024 / 2 - (outer_h - ft + $1) / 2 + $1))" ]
+}
+frame_extents "$fl, $fr, $((ft + 40)), $fb"
+check "a frame 40 px higher, without a move: centred again for it" await centred_for_top $((ft + 40))
+frame_extents "$fl, $fr, $ft, $fb"
+check "  and for the frame it had, once that is back" await centred_for_top "$ft"
 
 # What the window asks of any manager: Motif functions and decorations for move and close only.
 read -r _ functions decorations _ < <(xprop -id "$window" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
