@@ -69,8 +69,8 @@ start_xorg() { # configuration file, log file
 # Whether a window manager manages the screen, as EWMH has it say.
 manages_screen() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-# A manager may say so before it maps windows: openbox 3.6, still loading its theme's fonts where
-# their cache is cold, never maps a window asked for in its first few tenths of a second (a bare
+# A manager may say so before it maps windows: openbox 3.6 in the desktops' root (whose font
+# cache is empty) never maps a window asked for in its first few tenths of a second (a bare
 # xmessage no more than the program). Ready once a window asked for now is mapped; each is given
 # a few seconds, and a lost one is asked for again.
 maps_a_window() {
