@@ -6,8 +6,9 @@
 # under Wine.
 # make web: the page, build-web/arraydemo.html, and the installable site, build-web/site/;
 # make test-web: their tests in Chromium, Firefox and WebKit.
-# make portable: the portable Linux folder as a .tar.xz, for distributions without Debian's Qt;
-# make test-portable: its tests in bare Debian 12 and 13 roots.
+# make portable: the portable Linux folder as a .tar.xz, for distributions without Debian's Qt,
+# and as an .rpm and a .deb for the computer labs of systems without Qt 6;
+# make test-portable: their tests in bare Debian 11, 12 and 13 roots.
 # make dist: every one of those, and the .deb, in dist/ with their checksums.
 #
 # Each build is a preset of CMakePresets.json (default, sanitize, release, windows, web), so that
@@ -34,7 +35,7 @@ SCRIPTS = $(shell git ls-files --cached --others --exclude-standard '*.sh') .ci/
 NPM_CI = cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts
 
 .PHONY: deps deps-windows deps-web configure window build run test test-quick test-sanitize \
-	test-desktop test-desktops test-debian13 test-debian13-package spoken-releases \
+	test-desktop test-desktops test-debian13 test-debian13-desktop test-debian13-package spoken-releases \
 	sanitize bench bench-native package portable test-portable windows windows-installer windows-msi test-windows \
 	bench-windows web run-web test-web bench-web dist check-dist verify-release format format-check shellcheck clean
 
@@ -80,18 +81,16 @@ test-desktop: build
 # The same on Debian 13 (Qt 6.8, GCC 14, Orca 48), inside a root of that release that
 # scripts/debian-root.sh makes once per machine from Debian's archive and enters as root; there
 # the .deb built here, installed with apt, through the end-to-end checks; then what Orca heard
-# on each release, side by side.
+# on each release, side by side. The portable folder's .deb is installed there first, and the
+# .deb built here takes its place.
 # (No recipe here runs make again: under make -j a second make would build in a folder that
 # another recipe is testing in.)
 DEBIAN13_PACKAGE = ARRAYDEMO_ROOT_KEEP=$(CURDIR)/build bash scripts/debian-root.sh trixie -- \
-	bash tests/package/installed.sh "$$(cd build && ls -t arraydemo_*_amd64.deb | head -n 1 | sed 's|^|/keep/|')"
+	bash tests/package/installed.sh "$$(cd build && ls -t arraydemo_*_amd64.deb | head -n 1 | sed 's|^|/keep/|')" \
+	"$$(cd build && ls -t arraydemo-portable_*_amd64.deb | head -n 1 | sed 's|^|/keep/|')"
 SPOKEN_RELEASES = /usr/bin/python3 tests/orca/releases.py build/spoken-desktop.json \
 	build/debian13/spoken-desktop.json
-test-debian13: package
-	rm -f build/debian13/spoken-desktop.json
-	ARRAYDEMO_ROOT_KEEP=$(CURDIR)/build/debian13 bash scripts/debian-root.sh trixie -- sh -c \
-		'make test-desktop WERROR=$(WERROR) JOBS=$(JOBS); s=$$?; cp build/spoken-desktop.json /keep/; exit $$s'
-	$(DEBIAN13_PACKAGE)
+test-debian13: test-debian13-desktop test-debian13-package
 	@if [ -f build/spoken-desktop.json ]; then $(SPOKEN_RELEASES); \
 	else echo "make spoken-releases: what Orca heard here and on Debian 13, side by side"; fi
 
@@ -100,8 +99,14 @@ spoken-releases: build
 	test -f build/spoken-desktop.json || ctest --preset default -R '^spoken_desktop$$'
 	$(SPOKEN_RELEASES)
 
-# Only the .deb built here, installed in the Debian 13 root.
-test-debian13-package: package
+# The desktop suites alone in the Debian 13 root.
+test-debian13-desktop: package
+	rm -f build/debian13/spoken-desktop.json
+	ARRAYDEMO_ROOT_KEEP=$(CURDIR)/build/debian13 bash scripts/debian-root.sh trixie -- sh -c \
+		'make test-desktop WERROR=$(WERROR) JOBS=$(JOBS); s=$$?; cp build/spoken-desktop.json /keep/; exit $$s'
+
+# Only the .deb built here, installed in the Debian 13 root (after the portable folder's).
+test-debian13-package: package portable
 	$(DEBIAN13_PACKAGE)
 
 # A .deb of the program in build/. Its folders and files are readable by all and writable by
@@ -110,16 +115,27 @@ package: build
 	cd build && umask 022 && cpack -G DEB
 
 # build/arraydemo-<version>-linux-x86_64.tar.xz: one folder with the program, Qt's libraries and
-# plugins and Tahoma, for any x86-64 desktop Linux whose C library is 2.35 or later.
+# plugins, the C++ run-time and Tahoma, for any x86-64 desktop Linux whose C library is 2.28 or
+# later; built in a Debian 11 root against a Qt that scripts/qt-portable.sh builds there once per
+# machine into ~/.cache/arraydemo (about 40 minutes on two cores). The same folder as
+# build/arraydemo-<version>-1.x86_64.rpm and build/arraydemo-portable_<version>_amd64.deb.
 PORTABLE = $$(ls -t build/arraydemo-*-linux-x86_64.tar.xz | head -n 1)
-portable: build
+portable: deps
 	bash scripts/portable.sh
+	bash scripts/portable-packages.sh $(PORTABLE)
 
-# That archive unpacked by an ordinary user in bare Debian 12 and 13 roots (no Qt, no fonts) that
-# scripts/debian-root.sh makes once per machine, and driven on a display of this machine.
-test-portable: portable
+# That archive unpacked by an ordinary user in bare Debian 11, 12 and 13 roots (no Qt, no fonts)
+# that scripts/debian-root.sh makes once per machine, and driven on a display of this machine;
+# the window is compared with the one the default build draws. Then in the Debian 11 root the
+# .deb installed with apt and started from its menu entry, and the .rpm read by rpmlint and its
+# requirements found among that root's libraries.
+test-portable: portable build
+	bash scripts/debian-root.sh bullseye --bare --host -- bash tests/package/portable.sh $(PORTABLE)
 	bash scripts/debian-root.sh bookworm --bare --host -- bash tests/package/portable.sh $(PORTABLE)
 	bash scripts/debian-root.sh trixie --bare --host -- bash tests/package/portable.sh $(PORTABLE)
+	bash scripts/debian-root.sh bullseye --bare --host -- bash tests/package/lab-packages.sh \
+		$$(ls -t build/arraydemo-portable_*_amd64.deb | head -n 1) \
+		$$(ls -t build/arraydemo-*-1.x86_64.rpm | head -n 1)
 
 # The window under the window managers and compositors of the desktops learners have, as Debian
 # 12 ships them, in a root of their packages that scripts/debian-root.sh makes once per machine;
@@ -205,4 +221,4 @@ shellcheck: deps
 	@shellcheck $(SCRIPTS) && echo "shellcheck: $(words $(SCRIPTS)) scripts clean"
 
 clean:
-	rm -rf build build-asan build-release build-windows build-web dist
+	rm -rf build build-asan build-release build-windows build-web build-portable dist

@@ -16,24 +16,27 @@
 # Qt, and no fonts (dpkg leaves out every file under /usr/share/fonts). --desktops makes the
 # window managers and compositors of the desktops learners have, with what they need to run on
 # Xvfb or headless and to be driven from outside (wtype, grim, wl-clipboard, D-Bus); the program
-# and the X tools stay on the host. It is kept in the cache
+# and the X tools stay on the host. --build makes what building Qt and the program from source
+# needs, for the portable folder built on an older release: the compiler, Ninja, and the
+# development files of the system libraries that folder takes from the desktop. It is kept in the cache
 # folder (ARRAYDEMO_CACHE, default ~/.cache/arraydemo) as debian-SUITE-KEY (debian-SUITE-KIND-KEY),
 # the key a hash of the suite, the package list and the way it is made; a failed make leaves
 # nothing there. CMD runs on an overlay above that folder, so that the kept root stays as made,
 # with /proc, /sys and /dev mounted, the host's name servers, the host's X sockets (/tmp/.X11-unix)
 # and the work tree's tracked and untracked files copied to /src, its current folder; the overlay
 # is gone when CMD ends, and so is anything CMD wrote outside the folder ARRAYDEMO_ROOT_KEEP names
-# (a folder of the host, bind-mounted at /keep). Runs itself through sudo when not root.
+# (a folder of the host, bind-mounted at /keep); ARRAYDEMO_ROOT_TOOLS names another, bind-mounted
+# at /tools, for tools built in such a root and kept on the host. Runs itself through sudo when not root.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${ARRAYDEMO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/arraydemo}
-usage="usage: debian-root.sh SUITE [--bare | --desktops] [--key | -- CMD... | --host -- CMD...]"
+usage="usage: debian-root.sh SUITE [--bare | --desktops | --build] [--key | -- CMD... | --host -- CMD...]"
 suite=${1:?$usage}
 shift
 kind=full
 case ${1:-} in
---bare | --desktops)
+--bare | --desktops | --build)
     kind=${1#--}
     shift
     ;;
@@ -53,10 +56,19 @@ elif [ "$kind" = desktops ]; then
         metacity icewm fluxbox openbox sway wtype grim wl-clipboard dbus dbus-bin libgl1-mesa-dri
         libegl-mesa0 fonts-dejavu-core xkb-data)
     name=debian-$suite-desktops
+elif [ "$kind" = build ]; then
+    packages=(build-essential ninja-build pkg-config perl patchelf file xz-utils libfontconfig1-dev
+        libfreetype6-dev libdbus-1-dev libglib2.0-dev zlib1g-dev libx11-dev libx11-xcb-dev
+        libxcb1-dev libxcb-icccm4-dev libxcb-image0-dev libxcb-keysyms1-dev libxcb-randr0-dev
+        libxcb-render0-dev libxcb-render-util0-dev libxcb-shape0-dev libxcb-shm0-dev libxcb-sync-dev
+        libxcb-xfixes0-dev libxcb-xinerama0-dev libxcb-xkb-dev libxcb-xinput-dev libxcb-util-dev
+        libxkbcommon-dev libxkbcommon-x11-dev libsm-dev libice-dev libwayland-dev libwayland-bin
+        libatspi2.0-dev libgl-dev libegl-dev libxcb-glx0-dev)
+    name=debian-$suite-build
 else
     # Debian 13 renamed GLib's library package in its 64-bit time transition.
     glib=libglib2.0-0
-    [ "$suite" = bookworm ] || glib=libglib2.0-0t64
+    [ "$suite" = trixie ] && glib=libglib2.0-0t64
     packages=(libstdc++6 libgcc-s1 libx11-6 libx11-xcb1 libxau6 libxdmcp6 libice6 libsm6 libxcb1
         libxcb-glx0 libxcb-randr0 libxcb-render0 libxcb-shape0 libxcb-shm0 libxcb-sync1
         libxcb-xfixes0 libxcb-xkb1 libxcb-xinput0 libwayland-client0 libwayland-cursor0
@@ -77,7 +89,7 @@ if [ "$(id -u)" -ne 0 ]; then
     # Made and entered as root; the cache then is root's unless ARRAYDEMO_CACHE names one.
     made=()
     [ "$kind" = full ] || made=("--$kind")
-    exec sudo --preserve-env=ARRAYDEMO_CACHE,ARRAYDEMO_ROOT_KEEP,CI,JOBS,WERROR bash "$0" "$suite" \
+    exec sudo --preserve-env=ARRAYDEMO_CACHE,ARRAYDEMO_ROOT_KEEP,ARRAYDEMO_ROOT_TOOLS,CI,JOBS,WERROR,SOURCE_DATE_EPOCH bash "$0" "$suite" \
         "${made[@]}" "$@"
 fi
 
@@ -166,6 +178,10 @@ if [ -n "${ARRAYDEMO_ROOT_KEEP:-}" ]; then
     mkdir -p "$ARRAYDEMO_ROOT_KEEP"
     on "$ARRAYDEMO_ROOT_KEEP" "$top/keep" --bind
 fi
+if [ -n "${ARRAYDEMO_ROOT_TOOLS:-}" ]; then
+    mkdir -p "$ARRAYDEMO_ROOT_TOOLS"
+    on "$ARRAYDEMO_ROOT_TOOLS" "$top/tools" --bind
+fi
 cp -L /etc/resolv.conf "$top/etc/resolv.conf"
 
 # The work tree as a fresh clone would have it, with the changes not yet committed.
@@ -184,6 +200,7 @@ else
     log "entering Debian $(cat "$top/etc/debian_version")"
     chroot "$top" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" JOBS="${JOBS:-}" WERROR="${WERROR:-OFF}" \
+        ${SOURCE_DATE_EPOCH:+SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH"} \
         sh -c 'cd /src && exec "$@"' sh "$@" || status=$?
 fi
 cleanup

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Puts a release together in dist/ from the builds that make dist has made: the .deb, the portable
-# Linux folder as a .tar.xz, the Windows program, its setup program and its Windows Installer package, the page in one file and the
+# Linux folder as a .tar.xz and as the labs' .rpm and .deb, the Windows program, its setup program and its Windows Installer package, the page in one file and the
 # site as a .zip, each name with the version, and SHA256SUMS over them. dist/ holds nothing else.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,6 +14,8 @@ fi
 declare -A sources=(
     ["arraydemo_${version}_amd64.deb"]=build/arraydemo_${version}_amd64.deb
     ["arraydemo-${version}-linux-x86_64.tar.xz"]=build/arraydemo-${version}-linux-x86_64.tar.xz
+    ["arraydemo-portable_${version}_amd64.deb"]=build/arraydemo-portable_${version}_amd64.deb
+    ["arraydemo-${version}-1.x86_64.rpm"]=build/arraydemo-${version}-1.x86_64.rpm
     ["arraydemo-${version}-portable.exe"]=build-windows/arraydemo.exe
     ["arraydemo-${version}-setup.exe"]=build-windows/arraydemo-${version}-setup.exe
     ["arraydemo-${version}.msi"]=build-windows/arraydemo-${version}.msi

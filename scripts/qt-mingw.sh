@@ -61,53 +61,24 @@ mkdir -p "$cache"
 
 # A packed build of the same key stands in for building it, once its sum is checked; whatever
 # is wrong with it, the source build follows.
-name=$(basename "$prefix")
-archives=${ARRAYDEMO_CACHE_ARCHIVES:-}
-if [ -n "$archives" ] && [ -f "$archives/$name.tar.xz" ]; then
-    sums=$(grep -E "^[0-9a-f]{64}  $name\.tar\.xz\$" "$archives/SHA256SUMS" 2>/dev/null || true)
-    unpacked=$(mktemp -d "$cache/unpack-XXXXXX")
-    if [ -z "$sums" ]; then
-        log "$archives/SHA256SUMS does not list $name.tar.xz; building from source"
-    elif ! (cd "$archives" && echo "$sums" | sha256sum --check --quiet --strict - >&2); then
-        log "$archives/$name.tar.xz does not match its sum; building from source"
-    elif ! tar -C "$unpacked" -xJf "$archives/$name.tar.xz" >&2 || [ ! -f "$unpacked/$name/.complete" ]; then
-        log "$archives/$name.tar.xz does not hold a finished $name; building from source"
-    else
-        rm -rf "$prefix"
-        mv "$unpacked/$name" "$prefix"
-        rm -rf "$unpacked"
-        log "unpacked $archives/$name.tar.xz: $prefix"
-        echo "$prefix"
-        exit 0
-    fi
-    rm -rf "$unpacked"
+# shellcheck source=qt-cache.sh
+. "$root/scripts/qt-cache.sh"
+if unpack_packed "$prefix"; then
+    echo "$prefix"
+    exit 0
 fi
 
 work=$cache/work-$key
 rm -rf "$work" "$prefix"
-mkdir -p "$work/apt/lists/partial" "$work/src"
+mkdir -p "$work/src"
 # Leaves no half-filled prefix behind: the build installs into a staging folder inside $work,
 # and only a finished install moves to $prefix.
 trap 'rm -rf "$work"' EXIT
 
 start=$(date +%s)
 
-# The source comes through apt from Debian's archive with a sources list of its own, so the
-# machine's apt configuration stays as it is; apt checks it against the signed Sources index.
-log "fetching $debian_source $debian_version source through apt"
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
-    >"$work/apt/sources.list"
-apt_opts=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
-    -o "Dir::State::Lists=$work/apt/lists" -o Debug::NoLocking=1 -qq)
-if [ "$(id -u)" -eq 0 ]; then
-    apt_opts+=(-o APT::Sandbox::User=root) # the private lists are root's; apt would warn
-fi
-apt-get "${apt_opts[@]}" update >&2
-(cd "$work/src" && apt-get "${apt_opts[@]}" --download-only source "$debian_source=$debian_version" >&2)
 src=$work/src/qt
-# Debian's patches unpack with warnings about their own layout; shown only when it fails.
-dpkg-source --no-check -x "$work/src/${debian_source}_${debian_version}.dsc" "$src" \
-    >"$work/unpack.log" 2>&1 || { cat "$work/unpack.log" >&2; exit 1; }
+fetch_source "$work" "$debian_source" "$debian_version" "$src"
 log "source unpacked ($(($(date +%s) - start)) s)"
 
 build=$work/build

@@ -26,8 +26,9 @@ packages=(
     valgrind
     # install, package and the Windows resources
     desktop-file-utils appstream dpkg-dev file binutils-mingw-w64-x86-64 lintian man-db
-    # the portable folder: its libraries find each other through $ORIGIN
-    patchelf
+    # the portable folder: its libraries find each other through $ORIGIN; its .rpm, and the
+    # checker of RPM packages
+    patchelf rpm rpmlint
     # the accessibility check through AT-SPI
     at-spi2-core python3 python3-pyatspi python3-gi dbus-daemon
     # the screen reader the spoken-run tests listen with

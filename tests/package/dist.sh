@@ -15,12 +15,14 @@ trap 'rm -rf "$work"' EXIT
 
 check "the version is known ($version)" test -n "$version"
 expected="SHA256SUMS
+arraydemo-$version-1.x86_64.rpm
 arraydemo-$version-linux-x86_64.tar.xz
 arraydemo-$version-portable.exe
 arraydemo-$version-setup.exe
 arraydemo-$version-site.zip
 arraydemo-$version.html
 arraydemo-$version.msi
+arraydemo-portable_${version}_amd64.deb
 arraydemo_${version}_amd64.deb"
 check "dist holds the release's files and nothing else" equal \
     "$(cd "$dist" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort)" "$expected"
@@ -32,6 +34,12 @@ check "and every sum matches" bash -c "cd '$dist' && sha256sum --quiet --strict 
 type_of() { file -b "$dist/$1"; }
 check "the .deb is a Debian package" grep -q '^Debian binary package' <<<"$(type_of "arraydemo_${version}_amd64.deb")"
 check "of this version" equal "$(dpkg-deb -f "$dist/arraydemo_${version}_amd64.deb" Version)" "$version"
+check "so is the portable folder's, of this version" equal \
+    "$(dpkg-deb -f "$dist/arraydemo-portable_${version}_amd64.deb" Package Version | paste -sd' ')" \
+    "arraydemo-portable $version"
+check "the .rpm is an RPM package of this version" equal \
+    "$(rpm -qp --qf '%{NAME} %{VERSION} %{ARCH}' "$dist/arraydemo-$version-1.x86_64.rpm" 2>/dev/null)" \
+    "arraydemo $version x86_64"
 for exe in portable setup; do
     check "the $exe program is a 64-bit Windows GUI program" \
         grep -q '^PE32+ executable (GUI) x86-64' <<<"$(type_of "arraydemo-$version-$exe.exe")"
@@ -55,6 +63,8 @@ while read -r name built; do
 done <<EOF
 arraydemo_${version}_amd64.deb build/arraydemo_${version}_amd64.deb
 $portable.tar.xz build/$portable.tar.xz
+arraydemo-portable_${version}_amd64.deb build/arraydemo-portable_${version}_amd64.deb
+arraydemo-$version-1.x86_64.rpm build/arraydemo-$version-1.x86_64.rpm
 arraydemo-$version-portable.exe build-windows/arraydemo.exe
 arraydemo-$version-setup.exe build-windows/arraydemo-$version-setup.exe
 arraydemo-$version.msi build-windows/arraydemo-$version.msi

@@ -18,8 +18,7 @@ source_root=$(cd "$here/../.." && pwd)
 # shellcheck source=../e2e/probes.sh
 . "$here/../e2e/probes.sh"
 
-glibc=2.35
-glibcxx=3.4.30
+glibc=2.28
 name=$(basename "$archive" .tar.xz)
 user=1000
 home=/home/pupil
@@ -27,13 +26,17 @@ dir=$home/$name
 work=$(mktemp -d)
 XVFB_PID=""
 trap 'stop_processes "$XVFB_PID"; rm -rf "$work"' EXIT
-mapfile -t allowed < <(grep -v '^#' "$source_root/app/portable/system-libraries" | grep .)
+mapfile -t allowed < <(awk '!/^#/ && NF { print $1 }' "$source_root/app/portable/system-libraries")
+# The C++ run-time comes from the system where it serves, else from lib/runtime (the launcher's
+# choice, checked below).
+allowed+=(libstdc++.so.6 libgcc_s.so.1)
 
 # A command as the root's ordinary user, in its home folder, with what the caller's environment
 # says of the display, the language and Qt.
 as_user() {
     local pass=("HOME=$home" PATH=/usr/bin:/bin LANG="${LANG:-C.UTF-8}") v
-    for v in DISPLAY WAYLAND_DISPLAY WAYLAND_DEBUG XDG_RUNTIME_DIR LC_ALL LANGUAGE $(compgen -v QT_); do
+    for v in DISPLAY WAYLAND_DISPLAY WAYLAND_DEBUG XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS LC_ALL \
+        LANGUAGE $(compgen -v QT_); do
         [ -n "${!v+x}" ] && pass+=("$v=${!v}")
     done
     chroot --userspec=$user:$user "$rootfs" /usr/bin/env -i "${pass[@]}" sh -c 'cd && exec "$@"' sh "$@"
@@ -94,20 +97,20 @@ check "the folder holds the program, its plugins and libraries" test \
 check "ldd finds every library of every file, in the folder or among the system's allowed ones" \
     libraries_resolve "$dir"
 
-newest() { # FILE PREFIX: the newest symbol version of that prefix it asks for
-    objdump -T "$1" | grep -o "(${2}_[0-9.]*)" | tr -d '()' | sed "s/^${2}_//" | sort -uV | tail -n 1
+versions=$source_root/scripts/symbol-versions.sh
+own() { # PREFIX: the newest version of that prefix the folder's C++ run-time defines
+    bash "$versions" newest "$1" "$rootfs$dir/lib/runtime/libstdc++.so.6" --defined
 }
-above() { # FOLDER PREFIX LIMIT: the files asking for more than LIMIT, with what they ask
-    local f v
-    while IFS= read -r f; do
-        v=$(newest "$rootfs$f" "$2")
-        [ -n "$v" ] && [ "$(printf '%s\n%s\n' "$v" "$3" | sort -V | tail -n 1)" != "$3" ] &&
-            echo "$f ${2}_$v"
-    done < <(elves "$1")
-}
-check "no file asks for a C library newer than $glibc" equal "$(above "$dir" GLIBC "$glibc")" ""
-check "  nor for a C++ run-time newer than GCC 12's (GLIBCXX_$glibcxx)" \
-    equal "$(above "$dir" GLIBCXX "$glibcxx")" ""
+above() { bash "$versions" above "$rootfs$1" GLIBC "$glibc" GLIBCXX "$(own GLIBCXX)" CXXABI "$(own CXXABI)"; }
+check "no file asks for a C library newer than $glibc, nor for more of the C++ run-time than the folder's (GLIBCXX_$(own GLIBCXX))" \
+    equal "$(above "$dir")" ""
+# The same check with one library of a folder built for the C library 2.35, as Debian 12 makes it.
+newer=$home/newer
+as_user cp -a "$dir" "$newer"
+cp /usr/lib/x86_64-linux-gnu/libQt6Core.so.6 "$rootfs$newer/lib/libQt6Core.so.6"
+check "with Debian 12's libQt6Core in it, the check fails naming it and its versions" equal \
+    "$(above "$newer")" "lib/libQt6Core.so.6 GLIBC_2.35 GLIBCXX_3.4.30 CXXABI_1.3.13"
+as_user rm -rf "$newer"
 check "the README names the C library it needs" grep -q "GNU C library $glibc or later" "$rootfs$dir/README.txt"
 
 # A library left out of the folder: the check above says which, and the program does not start
@@ -151,6 +154,25 @@ picture() { # FILE COMMAND...: the window's picture once it is drawn
     await window_shown && await window_drawn "$1"
     stop_processes "$pid"
 }
+# Which C++ run-time the program started by the launcher has loaded, once its window is there.
+runtime_in_use() {
+    # Through exec all along (chroot, env, the launcher), so that $! is the program.
+    (exec chroot --userspec=$user:$user "$rootfs" /usr/bin/env -i "HOME=$home" PATH=/usr/bin:/bin \
+        "DISPLAY=$DISPLAY" "LANG=${LANG:-C.UTF-8}" "$dir/arraydemo") >/dev/null 2>&1 &
+    local pid=$! id=""
+    await window_shown &&
+        grep -o '/[^ ]*/libstdc++\.so\.6[^ ]*$' "/proc/$pid/maps" | sort -u | sed "s|^$rootfs||"
+    stop_processes "$pid"
+}
+system_runtime=$(realpath "$rootfs$(as_user sh -c 'ldconfig -p 2>/dev/null || /sbin/ldconfig -p' |
+    awk '$1 == "libstdc++.so.6" && /x86-64/ { print $NF; exit }')")
+check "where the system's C++ run-time serves (GLIBCXX_$(bash "$versions" newest GLIBCXX "$system_runtime" --defined) here), the program takes it" \
+    equal "$(runtime_in_use)" "${system_runtime#"$rootfs"}"
+# Without one, as where the system's is too old: the folder's, through the launcher.
+mv "$system_runtime" "$work/system-libstdc++"
+check "  without it, the folder's lib/runtime" equal "$(runtime_in_use)" "$dir/lib/runtime/libstdc++.so.6"
+mv "$work/system-libstdc++" "$system_runtime"
+
 built=$source_root/build/app/arraydemo
 if [ -x "$built" ]; then
     picture "$work/built.png" "$built"
@@ -199,15 +221,33 @@ rm -rf "$shared"
 outline "$work/wayland.log"
 check "the unpacked program passes the Wayland checks, through XWayland and natively" test "$status" -eq 0
 
+# --- Through AT-SPI, as a screen reader reads it ------------------------------------------------
+# The buses are this machine's, with their sockets in a folder bound into the root at the same
+# path: the session bus's, and the accessibility bus's, which its launcher makes in
+# XDG_RUNTIME_DIR. Both admit their owner only, this machine's root, so the program runs as the
+# root's root.
+shared=$(mktemp -d /tmp/portable-atspi-XXXXXX)
+mkdir -p "$rootfs$shared"
+mount --bind "$shared" "$rootfs$shared"
+bus_pid=$(dbus-daemon --session --address="unix:path=$shared/bus" --fork --print-pid)
+DBUS_SESSION_BUS_ADDRESS=unix:path=$shared/bus ARRAYDEMO_OWN_BUS=1 XDG_RUNTIME_DIR=$shared \
+    bash "$here/../e2e/atspi.sh" "$work/arraydemo-wayland" >"$work/atspi.log" 2>&1
+status=$?
+stop_processes "$bus_pid"
+umount "$rootfs$shared"
+rm -rf "$shared"
+outline "$work/atspi.log"
+check "the unpacked program's accessible tree reads as the build's, through AT-SPI" test "$status" -eq 0
+
 # --- The launcher on a C library too old -----------------------------------------------------
-# A getconf that answers as Debian 11's C library would, first on the user's path.
+# A getconf that answers as Ubuntu 18.04's C library would, first on the user's path.
 as_user mkdir -p old
-printf '#!/bin/sh\necho glibc 2.31\n' >"$rootfs$home/old/getconf"
+printf '#!/bin/sh\necho glibc 2.27\n' >"$rootfs$home/old/getconf"
 chmod 755 "$rootfs$home/old/getconf"
 as_user env PATH="$home/old:/usr/bin:/bin" DISPLAY= "$dir/arraydemo" >/dev/null 2>"$work/old.err"
-check "on a C library of 2.31 the launcher ends with status 1" equal "$?" 1
+check "on a C library of 2.27 the launcher ends with status 1" equal "$?" 1
 check "  saying what it found and what it needs, and where to turn" grep -q \
-    "its GNU C library is 2.31. This build needs the GNU C library $glibc or later (Ubuntu 22.04.*runs in a browser" \
+    "its GNU C library is 2.27. This build needs the GNU C library $glibc or later (Astra Linux SE 1.7, RED OS 7.3.*runs in a browser" \
     "$work/old.err"
 
 # --- The menu entry ----------------------------------------------------------------------------
