@@ -131,7 +131,7 @@ done
 if ! wait "$pid"; then
     log "the build failed; its last step and the end of that step's log:"
     tail -n 5 "$work/steps.log" >&2
-    last=$(ls -t "$work"/*.log | head -n 1)
+    last=$(find "$work" -maxdepth 1 -name "*.log" -printf "%T@ %p\n" | sort -n | tail -n 1 | cut -d" " -f2-)
     grep -n -E 'error:|FAILED:|CMake Error' "$last" | head -n 20 >&2 || true
     tail -n 30 "$last" >&2
     mkdir -p "$prefix.logs"

@@ -240,9 +240,13 @@ quiet_on_wayland() { # label, DISPLAY
         echo "      the program $(kill -0 "$app_pid" 2>/dev/null && echo runs || echo has ended); its log:" >&2
         tail -n 5 "$work/quiet.log" | sed 's/^/      /' >&2
     fi
-    # All but the protocol log, whose lines begin with a time stamp in brackets.
-    if ! check "$1: not a word of the X platform" bash -c "! grep -v '^\[' '$work/quiet.log' | grep -q ."; then
-        grep -v '^\[' "$work/quiet.log" | head -n 5 | sed 's/^/      /'
+    # Outside the protocol log, whose lines begin with a time stamp in brackets: what Qt, Xlib
+    # or the program would say of an X server. The log's two threads write their messages in
+    # pieces, so a line may also be the tail of one of those, which is not a word of anyone's.
+    said=$(grep -v '^\[' "$work/quiet.log" | grep -i -E \
+        'qt\.qpa|xcb|x11|xio|x server|cookie|authori[sz]|no protocol specified|could not|cannot|fail')
+    if ! check "$1: not a word of the X platform" equal "$said" ""; then
+        head -n 5 <<<"$said" | sed 's/^/      /'
     fi
     stop_processes "$app_pid"
     app_pid=""
