@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The portable folder on a system that has nothing of the program's: unpacked by an ordinary user
 # in a bare root of scripts/debian-root.sh (no Qt, no fonts), every library found in the folder or
-# among the system's allowed ones, nothing asking for a newer C library than its README says, the
-# window driven through the end-to-end checks on a display of this machine, the menu entry of
-# install.sh, and the launcher's refusal of an old C library. Run through
+# among the system's allowed ones, nothing asking for a newer C library than its README says nor
+# for a newer C++ run-time than its own, the launcher's choice of that run-time, the window
+# driven through the end-to-end and Wayland checks on a display of this machine and read through
+# AT-SPI, the menu entry of install.sh, and the launcher's refusal of an old C library. Run through
 #   scripts/debian-root.sh SUITE --bare --host -- tests/package/portable.sh ARCHIVE
 # which mounts the root and names it in ARRAYDEMO_ROOT; the display, xdotool and xclip stay here.
 set -u
