@@ -17,8 +17,9 @@
 # window managers and compositors of the desktops learners have, with what they need to run on
 # Xvfb or headless and to be driven from outside (wtype, grim, wl-clipboard, D-Bus); the program
 # and the X tools stay on the host. --build makes what building Qt and the program from source
-# needs, for the portable folder built on an older release: the compiler, Ninja, and the
-# development files of the system libraries that folder takes from the desktop. It is kept in the cache
+# needs, for the portable folder built on an older release: the compiler, Ninja, the release's
+# CMake with the libraries a newer CMake is built on, and the development files of the system
+# libraries that folder takes from the desktop. It is kept in the cache
 # folder (ARRAYDEMO_CACHE, default ~/.cache/arraydemo) as debian-SUITE-KEY (debian-SUITE-KIND-KEY),
 # the key a hash of the suite, the package list and the way it is made; a failed make leaves
 # nothing there. CMD runs on an overlay above that folder, so that the kept root stays as made,
@@ -63,7 +64,9 @@ elif [ "$kind" = build ]; then
         libxcb-render0-dev libxcb-render-util0-dev libxcb-shape0-dev libxcb-shm0-dev libxcb-sync-dev
         libxcb-xfixes0-dev libxcb-xinerama0-dev libxcb-xkb-dev libxcb-xinput-dev libxcb-util-dev
         libxkbcommon-dev libxkbcommon-x11-dev libsm-dev libice-dev libwayland-dev libwayland-bin
-        libatspi2.0-dev libgl-dev libegl-dev libxcb-glx0-dev)
+        libatspi2.0-dev libgl-dev libegl-dev libxcb-glx0-dev
+        cmake libcurl4-openssl-dev libarchive-dev libjsoncpp-dev librhash-dev libuv1-dev
+        libexpat1-dev libzstd-dev liblzma-dev libbz2-dev)
     name=debian-$suite-build
 else
     # Debian 13 renamed GLib's library package in its 64-bit time transition.

@@ -2,8 +2,8 @@
 # Builds the Qt of the portable Linux folder once per machine: Qt 6.4.2 from Debian 12's own
 # qt6-base and qt6-wayland sources, shared, compiled in a Debian 11 root (GCC 10, C library 2.31)
 # with app/portable/glibc-2.28.h forced into every file, so that nothing built with it asks for
-# a C library newer than 2.28; and CMake 3.25 from Debian 12's source beside it, since Debian 11
-# has 3.18 and the project needs 3.25. Both go into one prefix in the cache outside the work
+# a C library newer than 2.28; and CMake 3.25 from Debian 12's source beside it (configured by
+# Debian 11's CMake 3.18 on Debian 11's libraries), since the project needs 3.25. Both go into one prefix in the cache outside the work
 # tree, keyed by the sources, the options, the header and the root; the root mounts it at
 # /tools (tools/qt, tools/cmake). Prints the prefix on standard output; progress goes to
 # standard error.
@@ -24,8 +24,8 @@ qt_version=6.4.2
 sources=("qt6-base 6.4.2+dfsg-10" "qt6-wayland 6.4.2-1" "cmake 3.25.1-1")
 compat=app/portable/glibc-2.28.h
 
-# Core, Gui, Widgets, D-Bus (the accessibility bridge and the input method), Test for the
-# project's CMake files, the X11 and Wayland platforms with the input methods. OpenGL stays in:
+# Core, Gui, Widgets, D-Bus (the accessibility bridge and the input method), the X11 and
+# Wayland platforms with the input methods. OpenGL stays in:
 # the program paints with the raster engine, but Qt 6.4 draws a Wayland window's title bar
 # only when a client buffer integration (EGL's) is there. Fonts come through the system's
 # fontconfig and FreeType, text shaping and the image code from Qt's own copies; no ICU, whose
@@ -39,10 +39,16 @@ options=(
     -no-gtk -no-libinput -no-evdev -no-mtdev -no-tslib -no-feature-linuxfb -no-feature-vnc
     -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-concurrent
     -no-feature-xml -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
-    -no-feature-textodfwriter
+    -no-feature-textodfwriter -no-feature-testlib
 )
-# The client side alone: no compositor.
-wayland_options=(-no-feature-wayland-server)
+# The client side alone, with the shell of the desktops' compositors (xdg-shell) and the EGL
+# integration: no compositor, no other shells, no server buffers.
+wayland_options=(-no-feature-wayland-server
+    -no-feature-wayland-client-fullscreen-shell-v1 -no-feature-wayland-client-ivi-shell
+    -no-feature-wayland-client-wl-shell -no-feature-wayland-client-qt-shell
+    -no-feature-wayland-brcm -no-feature-wayland-drm-egl-server-buffer
+    -no-feature-wayland-libhybris-egl-server-buffer -no-feature-wayland-dmabuf-server-buffer
+    -no-feature-wayland-shm-emulation-server-buffer -no-feature-wayland-vulkan-server-buffer)
 
 inside() { # in the root, with the sources and logs in /keep and the prefix at /tools
     local flags="-include /src/$compat"
@@ -50,10 +56,12 @@ inside() { # in the root, with the sources and logs in /keep and the prefix at /
     set -x
     mkdir -p /keep/build/cmake /keep/build/qt /keep/build/wayland
     cd /keep/build/cmake
-    /keep/src/cmake/bootstrap --prefix=/tools/cmake --parallel="$jobs" --no-qt-gui -- \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_USE_OPENSSL=OFF -DBUILD_TESTING=OFF >/keep/cmake.log 2>&1
-    make -j"$jobs" >>/keep/cmake.log 2>&1
-    make install >>/keep/cmake.log 2>&1
+    # Configured by Debian 11's CMake, on Debian 11's libraries, without its dialogs and tests.
+    /usr/bin/cmake /keep/src/cmake -G Ninja -DCMAKE_INSTALL_PREFIX=/tools/cmake \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_USE_SYSTEM_LIBRARIES=ON -DBUILD_CursesDialog=OFF \
+        -DBUILD_QtDialog=OFF -DBUILD_TESTING=OFF -DCMake_BUILD_LTO=OFF >/keep/cmake.log 2>&1
+    ninja -j"$jobs" >>/keep/cmake.log 2>&1
+    ninja install >>/keep/cmake.log 2>&1
     cd /keep/build/qt
     /keep/src/qt/configure -prefix /tools/qt "${options[@]}" -- -G Ninja \
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/keep/configure.log 2>&1
@@ -125,7 +133,7 @@ pid=$!
 while kill -0 "$pid" 2>/dev/null; do
     sleep 30
     step=$(sed -n 's/^+ \(cd \/keep\/build\/[a-z]*\)$/\1/p' "$work/steps.log" | tail -n 1)
-    progress=$(cat "$work"/build*.log 2>/dev/null | grep -o '^\[[0-9]*/[0-9]*\]' | tail -n 1 || true)
+    progress=$(cat "$work"/cmake.log "$work"/build*.log 2>/dev/null | grep -o '^\[[0-9]*/[0-9]*\]' | tail -n 1 || true)
     log "${step:-starting}${progress:+ $progress}, $(($(date +%s) - start)) s"
 done
 if ! wait "$pid"; then

@@ -74,7 +74,8 @@ if [ -n "$deb" ]; then
     check "package version $version" test "$(dpkg-deb -f "$deb" Version)" = "$version"
     check "dependencies computed from the binary" bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
     check "it takes the place of the portable folder's .deb, whose menu entry has its name" equal \
-        "$(dpkg-deb -f "$deb" Conflicts Replaces | paste -sd' ')" "arraydemo-portable arraydemo-portable"
+        "$(dpkg-deb -f "$deb" Conflicts Replaces | paste -sd' ')" \
+        "Conflicts: arraydemo-portable Replaces: arraydemo-portable"
     mkdir -p "$work/root"
     dpkg-deb -x "$deb" "$work/root"
     check "the installed program is an executable" test -x "$work/root/usr/bin/arraydemo"

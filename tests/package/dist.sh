@@ -36,7 +36,7 @@ check "the .deb is a Debian package" grep -q '^Debian binary package' <<<"$(type
 check "of this version" equal "$(dpkg-deb -f "$dist/arraydemo_${version}_amd64.deb" Version)" "$version"
 check "so is the portable folder's, of this version" equal \
     "$(dpkg-deb -f "$dist/arraydemo-portable_${version}_amd64.deb" Package Version | paste -sd' ')" \
-    "arraydemo-portable $version"
+    "Package: arraydemo-portable Version: $version"
 check "the .rpm is an RPM package of this version" equal \
     "$(rpm -qp --qf '%{NAME} %{VERSION} %{ARCH}' "$dist/arraydemo-$version-1.x86_64.rpm" 2>/dev/null)" \
     "arraydemo $version x86_64"
