@@ -25,7 +25,8 @@ fresh() {
 fresh
 compare
 check "the same release compares equal" equal "$?" 0
-check "  and says so" grep -q "^release: the same, 8 files, byte for byte$" "$work/report"
+check "  and says so" grep -q "^release: the same, $(find "$dist" -type f | wc -l) files, byte for byte$" \
+    "$work/report"
 
 # One entry of the site's archive a second later: its date in the local header and in the central
 # directory.
