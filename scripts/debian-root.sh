@@ -23,9 +23,10 @@
 # folder (ARRAYDEMO_CACHE, default ~/.cache/arraydemo) as debian-SUITE-KEY (debian-SUITE-KIND-KEY),
 # the key a hash of the suite, the package list and the way it is made; a failed make leaves
 # nothing there. CMD runs on an overlay above that folder, so that the kept root stays as made,
-# with /proc, /sys and /dev mounted, the host's name servers, the host's X sockets (/tmp/.X11-unix)
-# and the work tree's tracked and untracked files copied to /src, its current folder; the overlay
-# is gone when CMD ends, and so is anything CMD wrote outside the folder ARRAYDEMO_ROOT_KEEP names
+# with /proc, /sys and /dev mounted, the host's name servers, the host's X sockets (/tmp/.X11-unix;
+# for a CMD run inside, the host's whole /tmp, where X keeps its lock files too) and the work
+# tree's tracked and untracked files copied to /src, its current folder; the overlay is gone when
+# CMD ends, and so is anything CMD wrote outside /tmp and the folder ARRAYDEMO_ROOT_KEEP names
 # (a folder of the host, bind-mounted at /keep); ARRAYDEMO_ROOT_TOOLS names another, bind-mounted
 # at /tools, for tools built in such a root and kept on the host. Runs itself through sudo when not root.
 set -euo pipefail
@@ -174,9 +175,17 @@ on proc "$top/proc" -t proc
 on /sys "$top/sys" --rbind
 on /dev "$top/dev" --rbind
 on devpts "$top/dev/pts" -t devpts -o newinstance,ptmxmode=0666
-on tmpfs "$top/tmp" -t tmpfs
-mkdir -p "$top/tmp/.X11-unix"
-on /tmp/.X11-unix "$top/tmp/.X11-unix" --bind
+if [ "$where" = inside ]; then
+    # X servers started in the root (Xvfb, Weston's XWayland) choose their display by the lock
+    # files in /tmp and take its socket in /tmp/.X11-unix: with a /tmp of its own, one there took
+    # the number of a server here, removed that server's socket and left the root's clients on
+    # this machine's server. So a CMD run inside shares this machine's /tmp.
+    on /tmp "$top/tmp" --bind
+else
+    on tmpfs "$top/tmp" -t tmpfs
+    mkdir -p "$top/tmp/.X11-unix"
+    on /tmp/.X11-unix "$top/tmp/.X11-unix" --bind
+fi
 if [ -n "${ARRAYDEMO_ROOT_KEEP:-}" ]; then
     mkdir -p "$ARRAYDEMO_ROOT_KEEP"
     on "$ARRAYDEMO_ROOT_KEEP" "$top/keep" --bind
