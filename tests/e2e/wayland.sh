@@ -102,9 +102,8 @@ manual_and_automatic_run() { # path name
 
 # --- The default path: X11 through XWayland ----------------------------------------------------
 # Weston starts its X window manager once XWayland runs, which the first X client's connection
-# starts; a window mapped before that manager has the screen is never framed nor shown (on two
-# loaded cores, in Debian 13's root, every time). Ready once the manager says it manages the
-# screen and maps a window asked for now.
+# starts, and a window mapped before a manager has the screen goes unmanaged (openbox loses such
+# windows). Ready once the manager says it manages the screen and maps a window asked for now.
 xwm_ready() { on_x manages_screen && DISPLAY=$xwayland maps_a_window; }
 check "Weston's X window manager maps a window asked for after its start" await xwm_ready
 # A session's DISPLAY names XWayland; the program takes the X11 path there, although Qt on its own
