@@ -4,6 +4,19 @@
 # source package fetched through apt without touching the machine's own apt configuration.
 # Sourced; the caller defines log.
 
+# have_prefix PREFIX [--key]: succeeds, having printed PREFIX, when only the key is asked for,
+# when PREFIX holds a finished build, or when a packed one could be unpacked there (below).
+have_prefix() {
+    local prefix=$1
+    if [ "${2:-}" = --key ] || [ -f "$prefix/.complete" ]; then
+        echo "$prefix"
+        return 0
+    fi
+    mkdir -p "$(dirname "$prefix")"
+    unpack_packed "$prefix" || return 1
+    echo "$prefix"
+}
+
 # unpack_packed PREFIX: when ARRAYDEMO_CACHE_ARCHIVES holds NAME.tar.xz of PREFIX's folder NAME,
 # listed in its SHA256SUMS with a matching sum and holding a finished build, moves it to PREFIX
 # and succeeds; otherwise says why (where there is an archive) and fails, and the caller builds.

@@ -45,28 +45,12 @@ key=$( { echo "$debian_source $debian_version"; printf '%s\n' "${options[@]}"; c
     sha256sum | cut -c1-12)
 prefix=$cache/qt-$qt_version-mingw64-static-$key
 
-if [ "${1:-}" = --key ]; then
-    echo "$prefix"
-    exit 0
-fi
-
-if [ -f "$prefix/.complete" ]; then
-    echo "$prefix"
-    exit 0
-fi
-
 log() { echo "qt-mingw: $*" >&2; }
-
-mkdir -p "$cache"
-
 # A packed build of the same key stands in for building it, once its sum is checked; whatever
 # is wrong with it, the source build follows.
 # shellcheck source=qt-cache.sh
 . "$root/scripts/qt-cache.sh"
-if unpack_packed "$prefix"; then
-    echo "$prefix"
-    exit 0
-fi
+have_prefix "$prefix" "${1:-}" && exit 0
 
 work=$cache/work-$key
 rm -rf "$work" "$prefix"

@@ -86,23 +86,10 @@ key=$( {
 } | sha256sum | cut -c1-12)
 prefix=$cache/qt-$qt_version-linux-glibc2.28-$key
 
-if [ "${1:-}" = --key ]; then
-    echo "$prefix"
-    exit 0
-fi
-if [ -f "$prefix/.complete" ]; then
-    echo "$prefix"
-    exit 0
-fi
-
 log() { echo "qt-portable: $*" >&2; }
-mkdir -p "$cache"
 # shellcheck source=qt-cache.sh
 . "$root/scripts/qt-cache.sh"
-if unpack_packed "$prefix"; then
-    echo "$prefix"
-    exit 0
-fi
+have_prefix "$prefix" "${1:-}" && exit 0
 
 # One build at a time: another waits for it and takes what it made.
 exec 8>"$prefix.lock"
