@@ -18,6 +18,8 @@ source_root=$(cd "$here/../.." && pwd)
 . "$source_root/scripts/xvfb.sh"
 # shellcheck source=../e2e/probes.sh
 . "$here/../e2e/probes.sh"
+# shellcheck source=entry.sh
+. "$here/entry.sh"
 
 id=org.arraydemo.arraydemo
 user=1000
@@ -67,16 +69,7 @@ check "  with its icon in four sizes" equal \
 check "  and one entry of that name only" equal \
     "$(find "$rootfs/usr/share/applications" "$rootfs/usr/local/share/applications" -name '*.desktop' 2>/dev/null | wc -l)" 1
 
-# Exec as GLib reads it (GNOME's menu, its file manager), then run as the ordinary user would.
-exec_of() {
-    /usr/bin/python3 -c '
-import sys, gi
-from gi.repository import GLib
-keys = GLib.KeyFile()
-keys.load_from_file(sys.argv[1], GLib.KeyFileFlags.NONE)
-line = keys.get_string("Desktop Entry", "Exec").replace("%%", "%")
-print("\n".join(GLib.shell_parse_argv(line)[1]))' "$1"
-}
+# Started as the menu starts it: its Exec read as GLib reads it, run as the ordinary user.
 mapfile -t argv < <(exec_of "$rootfs$entry")
 start_xvfb
 start_openbox "$work/openbox.log"

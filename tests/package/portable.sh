@@ -18,6 +18,8 @@ source_root=$(cd "$here/../.." && pwd)
 . "$source_root/scripts/xvfb.sh"
 # shellcheck source=../e2e/probes.sh
 . "$here/../e2e/probes.sh"
+# shellcheck source=entry.sh
+. "$here/entry.sh"
 
 glibc=2.28
 name=$(basename "$archive" .tar.xz)
@@ -254,18 +256,6 @@ check "  saying what it found and what it needs, and where to turn" grep -q \
 # --- The menu entry ----------------------------------------------------------------------------
 id=org.arraydemo.arraydemo
 entry=$home/.local/share/applications/$id.desktop
-# The argument vector Exec= gives, one a line, read as GIO reads it to start a program (GNOME's
-# menu, its file manager): the key file's string, field codes (%% alone here), then the shell's
-# quoting. GIO's own DesktopAppInfo refuses an entry whose TryExec is not on this machine.
-exec_of() {
-    /usr/bin/python3 -c '
-import sys, gi
-from gi.repository import GLib
-keys = GLib.KeyFile()
-keys.load_from_file(sys.argv[1], GLib.KeyFileFlags.NONE)
-line = keys.get_string("Desktop Entry", "Exec").replace("%%", "%")
-print("\n".join(GLib.shell_parse_argv(line)[1]))' "$1"
-}
 menu_files() { (cd "$rootfs$home/.local/share" 2>/dev/null && find . -type f | LC_ALL=C sort); }
 # In a folder whose path has a space, a dollar and a percent sign, as a user's may.
 odd="$home/My \$chool 100%"
