@@ -15,8 +15,8 @@ namespace display {
 // platform fails); "wayland" where only a compositor is named, and where a compositor is named
 // but the X server named beside it does not answer (a stale DISPLAY, an XWayland that refuses
 // the program), so that Qt does not report the X platform's failure; empty where the user has
-// chosen and where nothing is named. On Windows (display_win.cpp) the Windows platform unaware of
-// high-resolution desktops, where the user has chosen none.
+// chosen and where nothing is named. On Windows (display_win.cpp) always empty: the manifest makes
+// the program aware per monitor and Qt's Windows platform draws at each monitor's scale.
 std::string defaultPlatform(int argc, char* argv[]);
 
 // Whether the user names the platform: -platform or --platform among the arguments, or

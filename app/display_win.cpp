@@ -2,13 +2,11 @@
 
 namespace display {
 
-std::string defaultPlatform(int argc, char* argv[]) {
-    if (platformChosen(argc, argv)) {
-        return {};
-    }
-    // The window is drawn for 96 dpi and declares no awareness of high-resolution desktops, so
-    // that Windows scales it as a whole; Qt would otherwise declare per-monitor awareness.
-    return "windows:dpiawareness=0";
+std::string defaultPlatform(int, char*[]) {
+    // The manifest makes the program aware per monitor before Qt starts, and Qt's Windows
+    // platform, left to its defaults, draws at each monitor's scale: nothing is put in front of
+    // what the user names.
+    return {};
 }
 
 bool named(int, char*[]) {

@@ -16,9 +16,9 @@ start_wine() { # folder
     make_prefix "$1/prefix"
 }
 
-# Makes a Wine prefix in the folder given, on the display there is, and exports WINEPREFIX and
-# what keeps Wine quiet.
-make_prefix() { # folder
+# Makes a Wine prefix in the folder given, on the display there is, with a virtual desktop of the
+# size given (1280x1024 unless told), and exports WINEPREFIX and what keeps Wine quiet.
+make_prefix() { # folder [WIDTHxHEIGHT]
     export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all LANG=C.UTF-8
     # No Mono or Gecko: nothing here needs them, and Wine would offer to download them. No menu
     # entries: Wine would copy every Start-menu shortcut into the Unix user's own menus.
@@ -30,7 +30,7 @@ make_prefix() { # folder
     # Windows keeps its fonts in its Fonts folder, which Wine does read.
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" || return 1
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 &&
-        wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f \
+        wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "${2:-1280x1024}" /f \
             >/dev/null 2>&1 || return 1
     # Qt Test writes to the debugger's log on Windows unless told that someone reads the console,
     # and Wine passes no QT_ variable from the Unix environment: the prefix's own says it.

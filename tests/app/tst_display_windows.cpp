@@ -1,5 +1,7 @@
-// The platform the Windows program asks Qt for: unaware of high-resolution desktops, unless the
-// user names one. Built on Linux too, as it reads only the arguments and the environment.
+// The Windows program puts no platform in front of Qt's own choice or the user's: the manifest
+// sets the awareness of high-resolution desktops, and a platform option the user names (such as
+// dpiawareness, or offscreen) reaches Qt as given. Built on Linux too, as it reads only the
+// arguments and the environment.
 
 #include "display.h"
 
@@ -15,17 +17,15 @@ private slots:
         QTest::addColumn<QByteArrayList>("arguments");
         QTest::addColumn<QByteArray>("qpa");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("none named")
-            << QByteArrayList() << QByteArray() << QByteArray("windows:dpiawareness=0");
+        QTest::newRow("none named") << QByteArrayList() << QByteArray() << QByteArray();
         QTest::newRow("QT_QPA_PLATFORM chooses")
-            << QByteArrayList() << QByteArray("windows:dpiawareness=2") << QByteArray();
+            << QByteArrayList() << QByteArray("windows:dpiawareness=0") << QByteArray();
         QTest::newRow("-platform chooses")
             << QByteArrayList{"-platform", "offscreen"} << QByteArray() << QByteArray();
         QTest::newRow("--platform chooses")
             << QByteArrayList{"--platform", "offscreen"} << QByteArray() << QByteArray();
         QTest::newRow("a value is no option")
-            << QByteArrayList{"-style", "platform"} << QByteArray()
-            << QByteArray("windows:dpiawareness=0");
+            << QByteArrayList{"-style", "platform"} << QByteArray() << QByteArray();
     }
     void defaultPlatform() {
         QFETCH(QByteArrayList, arguments);

@@ -1,7 +1,10 @@
 # shellcheck shell=bash
 # Sourced by the end-to-end scripts of both builds: the window's title, probe points from its
 # layout, and key events, clicks and pixel reads of its client area. Needs $work, and $client_x,
-# $client_y: where the client area stands on the X screen. A point is "x y", one word or two.
+# $client_y: where the client area stands on the X screen. A point is "x y", one word or two, in
+# the layout's pixels: where the window is drawn at a scale ($scale, in per cent; the client
+# size then is the one the window has), each point is read and clicked at the device pixel that
+# holds the middle of that layout pixel.
 
 # shellcheck source=../../scripts/await.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/await.sh"
@@ -16,10 +19,15 @@ x_screen_shot() {
     import -window root -crop "$client_size+${client_x:?}+${client_y:?}" +repage -depth 8 \
         "rgb:${work:?}/client.rgb"
 }
+scale=100
+# A coordinate of the layout at the scale.
+at_scale() { echo $(((2 * $1 + 1) * scale / 200)); }
 # The colour at a point of the client area in the last shot, as "r,g,b".
 pixel() { # point
     local x y
     read -r x y <<<"$*"
+    x=$(at_scale "$x")
+    y=$(at_scale "$y")
     od -An -tu1 -j $(((y * client_width + x) * 3)) -N3 "$work/client.rgb" | awk '{print $1 "," $2 "," $3}'
 }
 # The program's visible window, in $window once it has one.
@@ -81,6 +89,8 @@ key() { xdotool key --delay 30 "$@"; sleep 0.15; }
 click() { # point
     local x y
     read -r x y <<<"$*"
+    x=$(at_scale "$x")
+    y=$(at_scale "$y")
     # Without --sync, which waits for a motion that never comes when the pointer is there already.
     xdotool mousemove $((client_x + x)) $((client_y + y))
     sleep 0.1
@@ -115,9 +125,10 @@ button_at() { # left, width of a button in the bar
 highlighted() {
     local rows="" n
     for n in $(seq 1 16); do
-        rows="$rows $((tops[n] + 16))"
+        rows="$rows $(at_scale $((tops[n] + 16)))"
     done
-    convert -size "$client_size" -depth 8 "rgb:$work/client.rgb" -crop "1x$client_height+340+0" +repage \
+    convert -size "$client_size" -depth 8 "rgb:$work/client.rgb" \
+        -crop "1x$client_height+$(at_scale 340)+0" +repage \
         "rgb:$work/column.rgb"
     od -An -tu1 -v -w3 "$work/column.rgb" | awk -v rows="$rows" '
         BEGIN { n = split(rows, want, " "); for (i = 1; i <= n; i++) line[want[i] + 1] = i }
@@ -147,7 +158,8 @@ line_is() { # line...
 
 # A fingerprint of a rectangle of the last shot, to tell when a button's look changes.
 region_sum() { # left top width height
-    convert -size "$client_size" -depth 8 "rgb:$work/client.rgb" -crop "$3x$4+$1+$2" +repage \
+    convert -size "$client_size" -depth 8 "rgb:$work/client.rgb" \
+        -crop "$(($3 * scale / 100))x$(($4 * scale / 100))+$(at_scale "$1")+$(at_scale "$2")" +repage \
         rgb:- | md5sum
 }
 # Next, as the shot shows it: disabled in an automatic run, enabled in a manual one.

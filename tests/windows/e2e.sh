@@ -26,32 +26,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-
-# Whether the X server has the pointer at the point.
-pointer_at() { # x y
-    local at
-    at=$(xdotool getmouselocation --shell | awk -F= '$1 == "X" || $1 == "Y" { printf "%s ", $2 }')
-    [ "$at" = "$1 $2 " ]
-}
-
-desktop=""
-client_x=0
-client_y=0
-start_app() {
-    launch_and_probe
-    # Wine's virtual desktop is one X window; the program's windows live inside it.
-    desktop=$(xdotool search --name ' - Wine desktop$' 2>/dev/null | head -n 1)
-    local dx=0 dy=0
-    if [ -n "$desktop" ]; then
-        read -r dx dy < <(xwininfo -id "$desktop" | origin_of)
-        xdotool windowfocus --sync "$desktop" >/dev/null 2>&1
-    fi
-
-    read -r cx cy _ _ <<<"$(value client)"
-    client_x=$((dx + ${cx:-0}))
-    client_y=$((dy + ${cy:-0}))
-}
-
 # --- The executable's resources ------------------------------------------------------------------
 probe version "$(winepath -w "$exe")" >"$work/version.txt"
 check "file version $version" grep -qxF "file-version $version" "$work/version.txt"
@@ -63,9 +37,13 @@ probe manifest "$(winepath -w "$exe")" >"$work/manifest.xml"
 check "the manifest asks for common controls 6" grep -q \
     'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' "$work/manifest.xml"
 check "the manifest asks for asInvoker" grep -q 'level="asInvoker"' "$work/manifest.xml"
-# The window is drawn for 96 dpi and Windows scales it as a whole: nothing may declare it aware.
-check "the manifest declares no awareness of high-resolution desktops" bash -c \
-    "! grep -qi 'dpiAware' '$work/manifest.xml'"
+# Qt draws the window at each monitor's scale: Windows must not stretch it as a picture.
+check "the manifest declares awareness per monitor, v2" grep -q \
+    '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2</dpiAwareness>' \
+    "$work/manifest.xml"
+check "the manifest says per monitor to readers of dpiAware too" grep -q \
+    '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>' \
+    "$work/manifest.xml"
 
 # --- The window and its frame --------------------------------------------------------------------
 # Qt says what it asks of Windows; the prefix hands the program that logging rule for one start.
@@ -73,15 +51,13 @@ wine reg add 'HKCU\Environment' /v QT_LOGGING_RULES /d 'qt.qpa.windows.debug=tru
 start_app
 wine reg delete 'HKCU\Environment' /v QT_LOGGING_RULES /f >/dev/null 2>&1
 check "the window appears with its title" test -s "$work/window.txt"
-check "the program asks Windows for no awareness of high-resolution desktops" \
-    grep -q 'setProcessDpiAwareness 0' "$work/app.log"
-# Wine 8 reports every window as aware per monitor, even one of a program without a manifest
-# that asks for nothing, and keeps that whatever a program asks: there the running window
-# cannot be checked, only reported.
-awareness=$(value dpiawareness)
-if [ "$awareness" != 0 ]; then
-    echo "NOTE  Wine reports the running window's DPI awareness as $awareness (0 is unaware)"
-fi
+# Qt asks for v2, which fails where the manifest has set the awareness already (Qt takes that as
+# done); Wine 8 knows no v2 and is given v1, aware per monitor as well. The program never asks
+# for less.
+check "Qt asks for awareness per monitor, v2 first, and for nothing less" bash -c \
+    "grep -q 'setProcessDpiV2Awareness' '$work/app.log' &&
+     ! grep -Eq 'setProcessDpiAwareness [01]\b' '$work/app.log'"
+check "the running window is aware per monitor" equal "$(value dpiawareness)" 2
 read -r _ _ cw ch <<<"$(value client)"
 check "client size $client_size" equal "${cw:-}x${ch:-}" "$client_size"
 read -r ox oy ow oh <<<"$(value outer)"

@@ -82,6 +82,15 @@ int window(const wchar_t* title, int seconds) {
     std::printf("dpiawareness %d\n",
                 int(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(hwnd))));
 
+    // The scale the window is drawn at, and whether it has the keyboard: the foreground window,
+    // with the focus in its own thread.
+    std::printf("dpi %u\n", GetDpiForWindow(hwnd));
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    const bool focused =
+        GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &gui) && gui.hwndFocus == hwnd;
+    flag("keyboard", GetForegroundWindow() == hwnd && focused);
+
     RECT client{};
     GetClientRect(hwnd, &client);
     POINT origin{0, 0};

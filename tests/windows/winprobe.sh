@@ -15,6 +15,35 @@ launch_and_probe() {
     rm -f "$work/window.txt"
     await window_settled
 }
+# Whether the X server has the pointer at the point.
+pointer_at() { # x y
+    local at
+    at=$(xdotool getmouselocation --shell | awk -F= '$1 == "X" || $1 == "Y" { printf "%s ", $2 }')
+    [ "$at" = "$1 $2 " ]
+}
+
+# Starts the program with launch_and_probe and sets where its client area stands on the X
+# screen, client_x and client_y, and desktop, the X window of Wine's virtual desktop, which it
+# gives the keyboard.
+desktop=""
+client_x=0
+client_y=0
+start_app() {
+    launch_and_probe
+    # Wine's virtual desktop is one X window; the program's windows live inside it.
+    desktop=$(xdotool search --name ' - Wine desktop$' 2>/dev/null | head -n 1)
+    local dx=0 dy=0
+    if [ -n "$desktop" ]; then
+        read -r dx dy < <(xwininfo -id "$desktop" | origin_of)
+        xdotool windowfocus --sync "$desktop" >/dev/null 2>&1
+    fi
+
+    read -r cx cy _ _ <<<"$(value client)"
+    # shellcheck disable=SC2034 # for probes.sh and the caller
+    client_x=$((dx + ${cx:-0}))
+    # shellcheck disable=SC2034
+    client_y=$((dy + ${cy:-0}))
+}
 # Qt makes the window before it shows it: the window has settled once it is visible and two
 # probes in a row report the same. The last report is left in $work/window.txt.
 window_settled() {
