@@ -397,6 +397,11 @@ int message(const wchar_t* title, int seconds) {
 } // namespace
 
 int wmain(int argc, wchar_t* argv[]) {
+    // Aware per monitor, as the program is: Windows (and Wine 10) tell a program unaware of the
+    // scale every size and place in 96-dpi units. Wine 8 knows no v2 and takes v1.
+    if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
+        SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+    }
     if (argc >= 3 && std::wcscmp(argv[1], L"window") == 0) {
         return window(argv[2], argc >= 4 ? _wtoi(argv[3]) : 10);
     }
