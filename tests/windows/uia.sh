@@ -78,10 +78,9 @@ uia listen "$title" "$(winepath -w "$work/listener.stop")" >"$work/listener.txt"
 listener_pid=$!
 await test -s "$work/listener.txt"
 
-# Each button: automation id, name, the key in its description. Qt 6.4's provider leaves the
-# accelerator and access keys of these buttons empty (Qt knows no shortcut of theirs: the window
-# takes the keys); a mnemonic or shortcut given to a button would show there, and must then be
-# the key the description names.
+# Each button: automation id, name, the key in its description. Qt 6.4's provider gives no
+# accelerator key, and as access key a button's mnemonic or shortcut, which these lack (the window
+# takes the keys): one given to a button must be the key its description names.
 while read -r id name described; do
     check "the button $name is a button named $name" equal \
         "$(column start "$id" 1)|$(column start "$id" 3)" "50000|$name"
@@ -129,8 +128,9 @@ fi
 check "the status line ход выполнения holds no sentence yet" equal "$(status_line start)" ""
 
 # --- F5, then F8 ---------------------------------------------------------------------------------
-# Wine 10 gives the keys to the program only while the X focus is where it started: focusing
-# the virtual desktop's window (as the Wine 8 suites do) takes them from the program.
+# The keys go where the X server's focus stands at start: Wine's desktop, under the pointer.
+# Focusing the desktop's window first (xdotool windowfocus) lost every key after it in this
+# script's runs in the root.
 key F5
 check "F5: the program raises one notification" await raised_at_least 1
 check "F5: after it UI Automation reads the window again" read_tree f5
