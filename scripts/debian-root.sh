@@ -71,9 +71,11 @@ elif [ "$kind" = build ]; then
         libexpat1-dev libzstd-dev liblzma-dev libbz2-dev)
     name=debian-$suite-build
 elif [ "$kind" = wine ]; then
-    # locales: the Russian locale that in_russian makes needs glibc's locale sources.
-    packages=(wine wine64 fonts-wine xvfb xauth openbox xdotool xclip x11-utils x11-xkb-utils
-        x11-xserver-utils imagemagick bc python3 locales)
+    # locales: the Russian locale that in_russian makes needs glibc's locale sources. DejaVu:
+    # under Wine the bold texts fall back to DejaVu Sans Condensed, as on this machine (Wine's
+    # Tahoma Bold draws no heavier than its regular face).
+    packages=(wine wine64 fonts-wine fonts-dejavu-core fonts-dejavu-extra xvfb xauth openbox
+        xdotool xclip x11-utils x11-xkb-utils x11-xserver-utils imagemagick bc python3 locales)
     name=debian-$suite-wine
 else
     # Debian 13 renamed GLib's library package in its 64-bit time transition.
