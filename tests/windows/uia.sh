@@ -2,8 +2,8 @@
 # The Windows program as a screen reader on Windows meets it, as far as Debian 13's Wine 10 shows
 # it: the window read through UI Automation's client by the tests' own probe (uiaprobe.exe), as
 # Narrator and NVDA read it, at start, after F5, after F8 and along a whole manual run; and the
-# notification the program raises for each step, from Wine's trace of the call (Wine 10 prints
-# it and delivers nothing to a client). Runs inside the root of
+# notification the program raises for each step of that run and each tick of an automatic one,
+# from Wine's trace of the call (Wine 10 prints it and delivers nothing to a client). Runs inside the root of
 # "scripts/debian-root.sh trixie --wine" (make test-windows-uia), on an X display and in a Wine
 # prefix of its own. Usage: uia.sh arraydemo.exe uiaprobe.exe
 set -u
@@ -160,10 +160,6 @@ while [[ $(last_said) != Стоп.* ]] && [ "$steps" -lt 45 ]; do
         read_tree filled && filled=1
     fi
 done
-# The listener ends and the program then: all that Wine traced is in the log.
-touch "$work/listener.stop"
-stop_processes "$listener_pid"
-listener_pid=""
 check "the last step's sentence ends the run" equal "$(last_said)" \
     "Стоп. Вывод: Программа закончена..."
 check "at the end UI Automation reads the window again" read_tree end
@@ -171,6 +167,18 @@ check "  Start and Auto are enabled again, Next, Stop and Pause not" equal \
     "$(enabled_buttons end)" 10010
 check "  the status line holds the end's sentence" equal "$(status_line end)" \
     "Стоп. Вывод: Программа закончена..."
+
+# --- A whole automatic run ----------------------------------------------------------------------
+# A tick a second; the run has ended once the program has said the end again.
+manual_raised=$(raised)
+ended_again() { [ "$(raised)" -gt "$manual_raised" ] && [[ $(last_said) == Стоп.* ]]; }
+key F7
+check "F7: an automatic run goes to its end" await_for 180 ended_again
+# The listener ends, and the program after the checks: all that Wine traced is in the log.
+touch "$work/listener.stop"
+await_for 30 bash -c "! kill -0 $listener_pid 2>/dev/null"
+stop_processes "$listener_pid"
+listener_pid=""
 
 # --- Each step's notification --------------------------------------------------------------------
 /usr/bin/python3 "$here/uia_narration.py" "$work/app.log" "$work/listener.txt" "$work/values.txt" \

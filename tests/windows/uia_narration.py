@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""What the Windows program handed UI Automation to say over a whole manual run under Wine 10,
-read from Wine's trace of its UiaRaiseNotificationEvent (WINEDEBUG=fixme+uiautomation), against
-the sentences of tests/narration.txt: each sentence once, in order, with values that agree with
-one another, as a step's notification that waits its turn. Then what a client subscribed to
-notifications received, where Wine lets it subscribe. Writes the values the run drew, "m1 4" and
+"""What the Windows program handed UI Automation to say over a whole manual run and a whole
+automatic one under Wine 10, read from Wine's trace of its UiaRaiseNotificationEvent
+(WINEDEBUG=fixme+uiautomation), against the sentences of tests/narration.txt: each sentence
+once, in order, with values that agree with one another; a step's notification waits its turn,
+a tick's gives way to a newer one. Then what a client subscribed to notifications received,
+where Wine lets it subscribe. Writes the values the run drew, "m1 4" and
 so on, to VALUES.
 
 Usage: uia_narration.py PROGRAM_LOG LISTENER_OUTPUT VALUES
@@ -25,6 +26,7 @@ CALL = re.compile(r"fixme:uiautomation:UiaRaiseNotificationEvent \((\w+), (-?\d+
 ESCAPES = {"n": "\n", "r": "\r", "t": "\t", '"': '"', "\\": "\\"}
 KIND_OTHER = 4  # NotificationKind_Other
 PROCESSING_ALL = 2  # NotificationProcessing_All: a step's sentence waits its turn
+PROCESSING_CURRENT_THEN_MOST_RECENT = 4  # a tick's gives way to a newer one
 ACTIVITY = "arraydemo.narration"
 
 failures = []
@@ -54,20 +56,11 @@ def calls(log):
     return found
 
 
-def main():
-    if sys.argv[1] == "last":
-        made = calls(sys.argv[2])
-        print(made[-1][2] if made else "")
-        return 0
-    log, listener, values_file = sys.argv[1:4]
-    expected = spoken_run.narration("manual")
-    made = calls(log)
-    check("the program raised %d notifications, one for each step of the run" % len(expected),
+def compare(run, made, tick_processing):
+    """Checks one run's calls against its sentences; returns the values it drew."""
+    expected = [sentence for sentence in spoken_run.narration(run) if sentence is not None]
+    check("%s run: the program raised %d notifications" % (run, len(expected)),
           len(made) == len(expected), "it raised %d" % len(made))
-    cut = [text for _, _, text, _, was_cut in made if was_cut]
-    check("Wine's trace holds every sentence whole", not cut,
-          "cut after: " + "; ".join(cut))
-
     values = spoken_run.Values()
     wrong = None
     for i, (sentence, (_, _, text, _, _)) in enumerate(zip(expected, made)):
@@ -76,16 +69,35 @@ def main():
             wrong = "sentence %d: got %r, want %r" % (i + 1, text, sentence)
             break
         values.learn(m)
-    check("each is the step's sentence, in order", wrong is None and len(made) >= len(expected),
-          wrong or "")
+    check("  each the sentence of its step, once and in order",
+          wrong is None and len(made) >= len(expected), wrong or "")
     check("  with values that agree with one another (the sums of the values drawn)",
           values.consistent(), str(values.known))
-    check("every one is a notification of kind Other that waits its turn (processing All)",
-          all(kind == KIND_OTHER and processing == PROCESSING_ALL
-              for kind, processing, _, _, _ in made) and made != [],
-          str(sorted({(kind, processing) for kind, processing, _, _, _ in made})))
-    check("every one carries the activity %s" % ACTIVITY,
+    # The start and the end are commands, told in full; in between, what each tick says.
+    want = [PROCESSING_ALL] + [tick_processing] * (len(made) - 2) + [PROCESSING_ALL]
+    got = [processing for _, processing, _, _, _ in made]
+    check("  of kind Other, %s" % ("each waiting its turn" if tick_processing == PROCESSING_ALL
+                                   else "a tick's giving way to a newer one"),
+          len(made) >= 2 and got == want[:len(got)]
+          and all(kind == KIND_OTHER for kind, _, _, _, _ in made), str(got))
+    check("  with the activity %s" % ACTIVITY,
           made != [] and all(activity == ACTIVITY for _, _, _, activity, _ in made))
+    return values
+
+
+def main():
+    if sys.argv[1] == "last":
+        made = calls(sys.argv[2])
+        print(made[-1][2] if made else "")
+        return 0
+    log, listener, values_file = sys.argv[1:4]
+    made = calls(log)
+    cut = [text for _, _, text, _, was_cut in made if was_cut]
+    check("Wine's trace holds every sentence whole", not cut, "cut after: " + "; ".join(cut))
+    # A manual run, then an automatic one.
+    steps = len([s for s in spoken_run.narration("manual") if s is not None])
+    values = compare("manual", made[:steps], PROCESSING_ALL)
+    compare("automatic", made[steps:], PROCESSING_CURRENT_THEN_MOST_RECENT)
 
     # What a client subscribed with IUIAutomation5::AddNotificationEventHandler received.
     with open(listener, encoding="utf-8", errors="replace") as f:
