@@ -42,7 +42,7 @@ read_tree() { # name
 }
 # A column of the element with that automation id in a tree read before: 1 its control type, 3
 # its name, 4 its description, 5 its accelerator key, 6 its access key, 7 its value, 8 whether
-# it is enabled, 9 its text.
+# it is enabled, 9 its text, 10 whether it has the keyboard focus.
 column() { # tree, automation id (the part after the last dot), column
     awk -F'\t' -v id="$2" -v c="$(($3 + 1))" \
         '$1 == "element" && ($3 == id || $3 ~ ("\\." id "$")) { print $c; exit }' "$work/$1.txt"
@@ -69,7 +69,10 @@ WINEDEBUG=-all,fixme+uiautomation wine "$exe" >"$work/app.log" 2>&1 &
 app_pid=$!
 
 # --- What a screen reader finds at start ---------------------------------------------------------
-check "UI Automation gives the window's element and those below it" read_tree start
+# The window once it is active (Qt's top-level element has the focus then), so that the keys
+# below reach it.
+window_active() { read_tree start && [ "$(awk -F'\t' 'NR == 1 { print $11 }' "$work/start.txt")" = 1 ]; }
+check "UI Automation gives the window's element, active, and those below it" await window_active
 check "the window is a window element named by its title" equal \
     "$(awk -F'\t' 'NR == 1 { print $2 "|" $4 }' "$work/start.txt")" "50032|$title"
 # Wine 10 prints this for a client's IUIAutomation5::AddNotificationEventHandler and returns

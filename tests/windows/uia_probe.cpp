@@ -5,7 +5,8 @@
 //                                     the window's element and every element below it:
 //                                     "element", control type, automation id, name, full
 //                                     description, accelerator key, access key, value, enabled
-//                                     (1 or 0), and the text of an element with the Text pattern
+//                                     (1 or 0), the text of an element with the Text pattern,
+//                                     whether it has the keyboard focus (1 or 0)
 //   uiaprobe listen TITLE STOPFILE    subscribes to the window's notification events and prints
 //                                     each as "notification", kind, processing, text, activity,
 //                                     until STOPFILE exists; where the system refuses the
@@ -146,7 +147,7 @@ std::string text(void* element) {
 }
 
 void print(void* element) {
-    std::printf("element\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n",
+    std::printf("element\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n",
                 property(element, UIA_ControlTypePropertyId).c_str(),
                 property(element, UIA_AutomationIdPropertyId).c_str(),
                 property(element, UIA_NamePropertyId).c_str(),
@@ -154,7 +155,8 @@ void print(void* element) {
                 property(element, UIA_AcceleratorKeyPropertyId).c_str(),
                 property(element, UIA_AccessKeyPropertyId).c_str(),
                 property(element, UIA_ValueValuePropertyId).c_str(),
-                property(element, UIA_IsEnabledPropertyId).c_str(), text(element).c_str());
+                property(element, UIA_IsEnabledPropertyId).c_str(), text(element).c_str(),
+                property(element, UIA_HasKeyboardFocusPropertyId).c_str());
 }
 
 HWND findWindow(const wchar_t* title, int seconds) {
