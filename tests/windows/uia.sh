@@ -3,9 +3,9 @@
 # it: the window read through UI Automation's client by the tests' own probe (uiaprobe.exe), as
 # Narrator and NVDA read it, at start, after F5, after F8 and along a whole manual run; and the
 # notification the program raises for each step of that run and each tick of an automatic one,
-# from Wine's trace of the call (Wine 10 prints it and delivers nothing to a client). Runs inside the root of
-# "scripts/debian-root.sh trixie --wine" (make test-windows-uia), on an X display and in a Wine
-# prefix of its own. Usage: uia.sh arraydemo.exe uiaprobe.exe
+# from Wine's trace of the call (Wine 10 prints it and delivers nothing to a client). Runs inside
+# the root of "scripts/debian-root.sh trixie --wine" (make test-windows-uia), on an X display and
+# in a Wine prefix of its own. Usage: uia.sh arraydemo.exe uiaprobe.exe
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -71,12 +71,14 @@ app_pid=$!
 # --- What a screen reader finds at start ---------------------------------------------------------
 # The window once it is active (Qt's top-level element has the focus then), so that the keys
 # below reach it.
-window_active() { read_tree start && [ "$(awk -F'\t' 'NR == 1 { print $11 }' "$work/start.txt")" = 1 ]; }
+window_active() {
+    read_tree start && [ "$(awk -F'\t' 'NR == 1 { print $11 }' "$work/start.txt")" = 1 ]
+}
 check "UI Automation gives the window's element, active, and those below it" await window_active
 check "the window is a window element named by its title" equal \
     "$(awk -F'\t' 'NR == 1 { print $2 "|" $4 }' "$work/start.txt")" "50032|$title"
-# Wine 10 prints this for a client's IUIAutomation5::AddNotificationEventHandler and returns
-# E_NOTIMPL; the listener says so, and the notifications are then read from Wine's trace.
+# Wine 10 refuses a client's IUIAutomation5::AddNotificationEventHandler (E_NOTIMPL): the
+# listener says so, and the notifications are then read from Wine's trace alone.
 uia listen "$title" "$(winepath -w "$work/listener.stop")" >"$work/listener.txt" &
 listener_pid=$!
 await test -s "$work/listener.txt"
@@ -104,8 +106,8 @@ check "at start Start and Auto are enabled, Next, Stop and Pause not" equal \
     "$(enabled_buttons start)" 10010
 
 # The listing: code1 to code16, each a text named "строка N" whose description is its line.
-tr -d '\r' <"$here/../listing.txt" | sed 's/^ *//; s/ *$//' | awk '{ printf "code%d\tстрока %d\t%s\n", NR, NR, $0 }' \
-    >"$work/listing.want"
+tr -d '\r' <"$here/../listing.txt" | sed 's/^ *//; s/ *$//' |
+    awk '{ printf "code%d\tстрока %d\t%s\n", NR, NR, $0 }' >"$work/listing.want"
 awk -F'\t' '$1 == "element" && $3 ~ /\.code[0-9]+$/ { sub(/.*\./, "", $3); print $3 "\t" $4 "\t" $5 }' \
     "$work/start.txt" >"$work/listing.got"
 check "the listing's 16 lines, in reading order, named строка 1 to 16 with their text" \
@@ -150,7 +152,8 @@ check "  the status line holds the step's sentence" equal "$(status_line f8)" \
     "Строка 7: for x := 1 to 5 do. Записано: x = 1."
 
 # --- The rest of the run, one step a key ---------------------------------------------------------
-# F8 until the run ends: a key once the step before has been told, so each is one step.
+# F8 until the run ends: a key once the step before has been told, so each is one step (the
+# run has 38; a 45th would be one gone wrong).
 steps=2
 filled=""
 last_said() { /usr/bin/python3 "$here/uia_narration.py" last "$work/app.log"; }
