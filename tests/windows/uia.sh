@@ -43,7 +43,7 @@ read_tree() { # name
 # A column of the element with that automation id in a tree read before: 1 its control type, 3
 # its name, 4 its description, 5 its accelerator key, 6 its access key, 7 its value, 8 whether
 # it is enabled, 9 its text, 10 whether it has the keyboard focus.
-column() { # tree, automation id (the part after the last dot), column
+column() { # tree, automation id (what follows its last dot), column
     awk -F'\t' -v id="$2" -v c="$(($3 + 1))" \
         '$1 == "element" && ($3 == id || $3 ~ ("\\." id "$")) { print $c; exit }' "$work/$1.txt"
 }
