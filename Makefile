@@ -3,7 +3,8 @@
 # a sanitizer build, and the page in the browsers.
 # make windows: the Windows program, cross-built; make windows-installer: its setup program;
 # make windows-msi: its Windows Installer package; make test-windows: the tests of all three
-# under Wine.
+# under Wine, and make test-windows-wine10: the program under Debian 13's Wine 10 as well, read
+# through UI Automation too.
 # make web: the page, build-web/arraydemo.html, and the installable site, build-web/site/;
 # make test-web: their tests in Chromium, Firefox and WebKit.
 # make portable: the portable Linux folder as a .tar.xz, for distributions without Debian's Qt,
@@ -37,7 +38,7 @@ NPM_CI = cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignor
 .PHONY: deps deps-windows deps-web configure window build run test test-quick test-sanitize \
 	test-desktop test-desktops test-debian13 test-debian13-desktop test-debian13-package spoken-releases \
 	sanitize bench bench-native package portable test-portable windows windows-installer windows-msi test-windows \
-	bench-windows web run-web test-web bench-web dist check-dist verify-release format format-check shellcheck clean
+	test-windows-wine10 bench-windows web run-web test-web bench-web dist check-dist verify-release format format-check shellcheck clean
 
 deps:
 	@bash scripts/setup.sh
@@ -167,8 +168,17 @@ windows-installer: windows
 windows-msi: windows
 	cmake --build --preset windows --target msi
 
-test-windows: windows-installer windows-msi
+test-windows: windows-installer windows-msi test-windows-wine10
 	bash scripts/test-windows.sh
+
+# Under the Wine 10 of a Debian 13 root that scripts/debian-root.sh makes once per machine: the
+# program as a screen reader reads it through UI Automation, and the notification it raises for
+# each step (Debian 12's Wine 8 has neither the client nor the call); the window at each scale,
+# where Wine 10, as Windows, would stretch a program unaware of it; and the end-to-end suite.
+test-windows-wine10: windows
+	ARRAYDEMO_ROOT_KEEP=$(CURDIR)/build-windows bash scripts/debian-root.sh trixie --wine -- \
+		bash tests/windows/wine10.sh /keep \
+		"$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)"
 
 # Size, start-up, memory and the timer of the Windows build, under Wine.
 bench-windows: build deps-windows

@@ -19,7 +19,8 @@
 # and the X tools stay on the host. --build makes what building Qt and the program from source
 # needs, for the portable folder built on an older release: the compiler, Ninja, the release's
 # CMake with the libraries a newer CMake is built on, and the development files of the system
-# libraries that folder takes from the desktop. It is kept in the cache
+# libraries that folder takes from the desktop. --wine makes that release's Wine with the X tools
+# the Windows test scripts drive it with, for the Windows program built here. It is kept in the cache
 # folder (ARRAYDEMO_CACHE, default ~/.cache/arraydemo) as debian-SUITE-KEY (debian-SUITE-KIND-KEY),
 # the key a hash of the suite, the package list and the way it is made; a failed make leaves
 # nothing there. CMD runs on an overlay above that folder, so that the kept root stays as made,
@@ -33,12 +34,12 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${ARRAYDEMO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/arraydemo}
-usage="usage: debian-root.sh SUITE [--bare | --desktops | --build] [--key | -- CMD... | --host -- CMD...]"
+usage="usage: debian-root.sh SUITE [--bare | --desktops | --build | --wine] [--key | -- CMD... | --host -- CMD...]"
 suite=${1:?$usage}
 shift
 kind=full
 case ${1:-} in
---bare | --desktops | --build)
+--bare | --desktops | --build | --wine)
     kind=${1#--}
     shift
     ;;
@@ -69,6 +70,13 @@ elif [ "$kind" = build ]; then
         cmake libcurl4-openssl-dev libarchive-dev libjsoncpp-dev librhash-dev libuv1-dev
         libexpat1-dev libzstd-dev liblzma-dev libbz2-dev)
     name=debian-$suite-build
+elif [ "$kind" = wine ]; then
+    # locales: the Russian locale that in_russian makes needs glibc's locale sources. DejaVu:
+    # under Wine the bold texts fall back to DejaVu Sans Condensed, as on this machine (Wine's
+    # Tahoma Bold draws no heavier than its regular face).
+    packages=(wine wine64 fonts-wine fonts-dejavu-core fonts-dejavu-extra xvfb xauth openbox
+        xdotool xclip x11-utils x11-xkb-utils x11-xserver-utils imagemagick bc python3 locales)
+    name=debian-$suite-wine
 else
     # Debian 13 renamed GLib's library package in its 64-bit time transition.
     glib=libglib2.0-0
