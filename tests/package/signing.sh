@@ -28,7 +28,7 @@ setup=arraydemo-$version-setup.exe
 msi=arraydemo-$version.msi
 windows="$exe $setup $msi"
 
-# An authority, a code-signing certificate it issues, and another authority that issues nothing.
+# An authority, a code-signing certificate it signs, and another authority that signs nothing.
 mkdir "$work/ca"
 cat >"$work/ca/ext.cnf" <<'EOF'
 [req]
@@ -83,7 +83,12 @@ covered() {
 }
 
 # The setup program and the package built around a program as the build builds them, from its
-# configured scripts, into a folder.
+# configured scripts, into a folder, dated as the release is: its program's link time, which a
+# later commit does not change.
+SOURCE_DATE_EPOCH=$(/usr/bin/python3 -c 'import struct, sys
+head = open(sys.argv[1], "rb").read(4096)
+print(struct.unpack_from("<I", head, struct.unpack_from("<I", head, 0x3C)[0] + 8)[0])' "$dist/$exe")
+export SOURCE_DATE_EPOCH
 packages() { # EXE FOLDER
     mkdir -p "$2/files"
     cp "$1" "$2/files/arraydemo.exe"
