@@ -206,18 +206,24 @@ bench-web: web
 
 # A release in dist/: the .deb, the portable Linux folder, the Windows program, its setup program
 # and package, the page and the site as a .zip, each name with the version, and SHA256SUMS.
+# Signed, given a code-signing certificate: ARRAYDEMO_SIGN_PKCS12=FILE and
+# ARRAYDEMO_SIGN_PASSWORD_FILE=FILE (or ARRAYDEMO_SIGN_PASSWORD), ARRAYDEMO_SIGN_TIMESTAMP=URL;
+# and SHA256SUMS.asc, given ARRAYDEMO_GPG_KEY=KEY (scripts/sign.sh, docs/release.md).
 dist: package portable windows-installer windows-msi web
 	bash scripts/dist.sh
 
-# The release folder's own checks: its files, and the comparison that verify-release ends with,
-# on copies of it with faults put in.
+# The release folder's own checks: its files, the comparison that verify-release ends with, on
+# copies of it with faults put in, and its signatures, on copies signed with a throw-away
+# certificate and key.
 check-dist: dist
 	bash tests/package/dist.sh dist
 	bash tests/package/reproducible.sh dist
+	bash tests/package/signing.sh dist
 
 # The release built a second time from the same source in another folder, under another umask,
 # time zone and locale, and compared with dist/ file by file; each difference is named and shown
-# by diffoscope.
+# by diffoscope. A signed release is built again with its own signatures put on; its
+# SHA256SUMS.asc is checked against ARRAYDEMO_GPG_KEYRING=FILE where that is given.
 verify-release: dist
 	bash scripts/verify-release.sh dist
 

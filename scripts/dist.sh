@@ -2,6 +2,9 @@
 # Puts a release together in dist/ from the builds that make dist has made: the .deb, the portable
 # Linux folder as a .tar.xz and as the labs' .rpm and .deb, the Windows program, its setup program and its Windows Installer package, the page in one file and the
 # site as a .zip, each name with the version, and SHA256SUMS over them. dist/ holds nothing else.
+# Given a certificate, the setup program and the package are signed as they are copied (the
+# program was signed as it was built, before they took it), and given an OpenPGP key, SHA256SUMS
+# is signed too, as SHA256SUMS.asc (scripts/sign.sh). A step that fails leaves no dist/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -16,7 +19,7 @@ declare -A sources=(
     ["arraydemo-${version}-linux-x86_64.tar.xz"]=build/arraydemo-${version}-linux-x86_64.tar.xz
     ["arraydemo-portable_${version}_amd64.deb"]=build/arraydemo-portable_${version}_amd64.deb
     ["arraydemo-${version}-1.x86_64.rpm"]=build/arraydemo-${version}-1.x86_64.rpm
-    ["arraydemo-${version}-portable.exe"]=build-windows/arraydemo.exe
+    ["arraydemo-${version}-portable.exe"]=build-windows/release/arraydemo.exe
     ["arraydemo-${version}-setup.exe"]=build-windows/arraydemo-${version}-setup.exe
     ["arraydemo-${version}.msi"]=build-windows/arraydemo-${version}.msi
     ["arraydemo-${version}.html"]=build-web/arraydemo.html
@@ -29,10 +32,28 @@ for file in "${sources[@]}" "$site/index.html"; do
     fi
 done
 
+# The program the setup program and the package hold is the one signed or not as this run asks:
+# a build made otherwise is made again first.
+if [ -z "${ARRAYDEMO_SIGNATURES_FROM:-}" ]; then
+    if [ -n "${ARRAYDEMO_SIGN_PKCS12:-}" ] &&
+        cmp -s build-windows/arraydemo.exe build-windows/release/arraydemo.exe; then
+        echo "dist: build-windows/release/arraydemo.exe is not signed; make dist signs it" >&2
+        exit 1
+    elif [ -z "${ARRAYDEMO_SIGN_PKCS12:-}" ] &&
+        ! cmp -s build-windows/arraydemo.exe build-windows/release/arraydemo.exe; then
+        echo "dist: build-windows/release/arraydemo.exe is signed; make dist builds it unsigned" >&2
+        exit 1
+    fi
+fi
+
 rm -rf dist
+trap 'rm -rf dist' EXIT
 mkdir dist
 for name in "${!sources[@]}"; do
-    cp "${sources[$name]}" "dist/$name"
+    case "$name" in
+        *-setup.exe | *.msi) bash scripts/sign.sh file "${sources[$name]}" "dist/$name" "$name" ;;
+        *) cp "${sources[$name]}" "dist/$name" ;;
+    esac
 done
 # The site's files at the top of the archive in name order, each dated with the release (a zip
 # entry's date has no time zone: it is the date in UTC), readable by all and with no other field:
@@ -55,4 +76,6 @@ with zipfile.ZipFile(out, "w") as archive:
 PY
 # The sums in the byte order of the names, whatever the locale.
 (cd dist && export LC_ALL=C && sha256sum -- * >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
+bash scripts/sign.sh sums dist
+trap - EXIT
 ls -l dist

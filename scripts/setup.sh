@@ -48,6 +48,10 @@ if [ "${1:-}" = windows ]; then
         diffoscope-minimal
         # the package's summary rewritten in place, in its compound document
         python3-olefile
+        # the release signed: Authenticode (osslsigncode), OpenPGP (gpg and its agent, which
+        # holds the key, and gpgv), the tests' throw-away certificates (openssl) and the setup
+        # program unpacked to show the signed program inside (7-Zip)
+        osslsigncode gpg gpg-agent gpgv openssl 7zip
     )
 fi
 if [ "${1:-}" = web ]; then

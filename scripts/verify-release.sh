@@ -4,6 +4,11 @@
 # default) file by file: scripts/compare-release.sh names each file that differs and shows how.
 # The source is the checkout's commit, with whatever the work tree changes in it on top, dated
 # as the first build was. Usage: verify-release.sh [DIST]
+# A signed release is built again unsigned and takes DIST's signatures (scripts/sign.sh): the
+# program's before the setup program and the package are built around it, then theirs, so that
+# it is DIST byte for byte when the same source gave it. SHA256SUMS.asc cannot be built: it is
+# taken from DIST, and checked with gpgv against the keys in ARRAYDEMO_GPG_KEYRING where that is
+# given.
 # ARRAYDEMO_VERIFY_DIR keeps the second build there instead of in a temporary folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,11 +51,21 @@ second_locale=${second_locale:-C.UTF-8}
 echo "verify-release: building the release again in $source (umask $second_umask, TZ=$second_tz," \
     "LC_ALL=$second_locale, dated $SOURCE_DATE_EPOCH)"
 log=$work/second/build.log
+# It signs nothing itself, whatever this run was given to sign with.
 if ! (cd "$source" && umask "$second_umask" && TZ=$second_tz LC_ALL=$second_locale \
-    make dist TESTS=OFF JOBS="${JOBS:-$(nproc)}" WERROR="${WERROR:-OFF}") >"$log" 2>&1; then
+    make dist TESTS=OFF JOBS="${JOBS:-$(nproc)}" WERROR="${WERROR:-OFF}" ARRAYDEMO_SIGNATURES_FROM="$dist" \
+    ARRAYDEMO_SIGN_PKCS12= ARRAYDEMO_SIGN_PASSWORD= ARRAYDEMO_SIGN_PASSWORD_FILE= ARRAYDEMO_GPG_KEY=) \
+    >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "verify-release: the second build failed; its log: $log" >&2
     trap - EXIT
     exit 1
 fi
-bash "$root/scripts/compare-release.sh" "$dist" "$source/dist"
+sed -n 's/^sign: /verify-release: /p' "$log"
+status=0
+if [ -f "$dist/SHA256SUMS.asc" ]; then
+    cp "$dist/SHA256SUMS.asc" "$source/dist/"
+    bash "$root/scripts/sign.sh" check-sums "$dist" || status=1
+fi
+bash "$root/scripts/compare-release.sh" "$dist" "$source/dist" || status=1
+exit $status

@@ -24,11 +24,15 @@ arraydemo-$version.html
 arraydemo-$version.msi
 arraydemo-portable_${version}_amd64.deb
 arraydemo_${version}_amd64.deb"
+# SHA256SUMS.asc, the sums' OpenPGP signature, is there when the release was signed.
+if [ -e "$dist/SHA256SUMS.asc" ]; then
+    expected=$(printf '%s\n' "$expected" SHA256SUMS.asc | LC_ALL=C sort)
+fi
 check "dist holds the release's files and nothing else" equal \
     "$(cd "$dist" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort)" "$expected"
 check "SHA256SUMS names every other file once" equal \
     "$(awk '{ print $2 }' "$dist/SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')" \
-    "$(grep -vx SHA256SUMS <<<"$expected" | tr '\n' ' ')"
+    "$(grep -vx 'SHA256SUMS\|SHA256SUMS.asc' <<<"$expected" | tr '\n' ' ')"
 check "and every sum matches" bash -c "cd '$dist' && sha256sum --quiet --strict -c SHA256SUMS"
 
 type_of() { file -b "$dist/$1"; }
@@ -58,14 +62,21 @@ check "  and whose README is of this version" grep -q "^Array demo $version for 
 check "the .msi is a Windows Installer package of this version" equal \
     "$(msiinfo export "$dist/arraydemo-$version.msi" Property | tr -d '\r' | awk '$1 == "ProductVersion" { print $2 }')" \
     "$version"
+# A signed setup program or package is the one built with its signature added.
+built_as() { # NAME BUILT
+    cmp -s "$dist/$1" "$root/$2" && return
+    case "$1" in *.exe | *.msi) ;; *) return 1 ;; esac
+    ARRAYDEMO_SIGNATURES_FROM=$dist bash "$root/scripts/sign.sh" file "$root/$2" "$work/$1" "$1" >/dev/null &&
+        cmp -s "$dist/$1" "$work/$1"
+}
 while read -r name built; do
-    check "$name is the one built" cmp -s "$dist/$name" "$root/$built"
+    check "$name is the one built" built_as "$name" "$built"
 done <<EOF
 arraydemo_${version}_amd64.deb build/arraydemo_${version}_amd64.deb
 $portable.tar.xz build/$portable.tar.xz
 arraydemo-portable_${version}_amd64.deb build/arraydemo-portable_${version}_amd64.deb
 arraydemo-$version-1.x86_64.rpm build/arraydemo-$version-1.x86_64.rpm
-arraydemo-$version-portable.exe build-windows/arraydemo.exe
+arraydemo-$version-portable.exe build-windows/release/arraydemo.exe
 arraydemo-$version-setup.exe build-windows/arraydemo-$version-setup.exe
 arraydemo-$version.msi build-windows/arraydemo-$version.msi
 arraydemo-$version.html build-web/arraydemo.html
