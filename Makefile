@@ -174,11 +174,13 @@ test-windows: windows-installer windows-msi test-windows-wine10
 # Under the Wine 10 of a Debian 13 root that scripts/debian-root.sh makes once per machine: the
 # program as a screen reader reads it through UI Automation, and the notification it raises for
 # each step (Debian 12's Wine 8 has neither the client nor the call); the window at each scale,
-# where Wine 10, as Windows, would stretch a program unaware of it; and the end-to-end suite.
-test-windows-wine10: windows
+# where Wine 10, as Windows, would stretch a program unaware of it; the end-to-end suite, two
+# monitors and a small desktop, and the setup program.
+test-windows-wine10: windows-installer
 	ARRAYDEMO_ROOT_KEEP=$(CURDIR)/build-windows bash scripts/debian-root.sh trixie --wine -- \
 		bash tests/windows/wine10.sh /keep \
-		"$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)"
+		"$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)" \
+		"$$(sed -n 's/^ARRAYDEMO_WEB_ADDRESS:STRING=//p' build-windows/CMakeCache.txt)"
 
 # Size, start-up, memory and the timer of the Windows build, under Wine.
 bench-windows: build deps-windows

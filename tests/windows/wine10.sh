@@ -7,13 +7,17 @@
 # - scaling.sh: Wine 10 stretches a program unaware of the scale as one picture, as Windows does,
 #   so there the manifest's awareness is tested, not only the layout at each scale;
 # - e2e.sh: the end-to-end suite, where the running window's awareness is what the program asked
-#   for (Wine 8 reports every window as aware).
-# Usage: wine10.sh FOLDER VERSION, FOLDER holding arraydemo.exe, winprobe.exe, winglyphs.exe and
-# uiaprobe.exe.
+#   for (Wine 8 reports every window as aware);
+# - desktops.sh and installer.sh: two monitors, a small desktop and the setup program, as under
+#   Wine 8, on the Wine a newer Debian or Ubuntu brings. (The package's suite, msi.sh, builds
+#   packages of other versions with wixl, which the root does not have: it runs under Wine 8.)
+# Usage: wine10.sh FOLDER VERSION WEB_ADDRESS, FOLDER the Windows build's, holding arraydemo.exe,
+# the setup program, the probes and the icon.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-folder=${1:?usage: wine10.sh FOLDER VERSION}
-export ARRAYDEMO_VERSION=${2:?usage: wine10.sh FOLDER VERSION}
+usage="usage: wine10.sh FOLDER VERSION WEB_ADDRESS"
+folder=${1:?$usage}
+export ARRAYDEMO_VERSION=${2:?$usage} ARRAYDEMO_WEB_ADDRESS=${3:?$usage}
 status=0
 bash "$here/uia.sh" "$folder/arraydemo.exe" "$folder/uiaprobe.exe" || status=1
 bash "$here/scaling.sh" "$folder/arraydemo.exe" "$folder/winprobe.exe" "$folder/winglyphs.exe" ||
@@ -24,6 +28,11 @@ bash "$here/scaling.sh" "$folder/arraydemo.exe" "$folder/winprobe.exe" "$folder/
     work=$(mktemp -d)
     trap 'stop_wine; rm -rf "$work"' EXIT
     start_wine "$work" >/dev/null || exit 1
-    bash "$here/e2e.sh" "$folder/arraydemo.exe" "$folder/winprobe.exe"
+    status=0
+    bash "$here/e2e.sh" "$folder/arraydemo.exe" "$folder/winprobe.exe" || status=1
+    bash "$here/desktops.sh" "$folder/arraydemo.exe" "$folder/winprobe.exe" || status=1
+    bash "$here/installer.sh" "$folder/arraydemo-$ARRAYDEMO_VERSION-setup.exe" \
+        "$folder/winprobe.exe" "$folder/app/icons/arraydemo.ico" "$folder/arraydemo.exe" || status=1
+    exit "$status"
 ) || status=1
 exit "$status"
