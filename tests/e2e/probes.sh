@@ -156,12 +156,15 @@ line_is() { # line...
     return 1
 }
 
-# A fingerprint of a rectangle of the last shot, to tell when a button's look changes.
-region_sum() { # left top width height
+# A rectangle of the last shot, in the layout's pixels, written as the image named (rgb:- for
+# raw bytes on standard output).
+region() { # left top width height image
     convert -size "$client_size" -depth 8 "rgb:$work/client.rgb" \
         -crop "$(($3 * scale / 100))x$(($4 * scale / 100))+$(at_scale "$1")+$(at_scale "$2")" +repage \
-        rgb:- | md5sum
+        "$5"
 }
+# A fingerprint of a rectangle of the last shot, to tell when a button's look changes.
+region_sum() { region "$@" rgb:- | md5sum; } # left top width height
 # Next, as the shot shows it: disabled in an automatic run, enabled in a manual one.
 next_button() { region_sum 97 515 75 43; }
 # Waits for Next to look other than the given fingerprint: the click that changes the mode has

@@ -54,9 +54,7 @@ colours() {
 # most frequent one.
 picture_misses() { # picture.png left top width height
     local crop=$work/button.png face
-    convert -size "$client_size" -depth 8 "rgb:$work/client.rgb" \
-        -crop "$(($4 * scale / 100))x$(($5 * scale / 100))+$(at_scale "$2")+$(at_scale "$3")" \
-        +repage "$crop"
+    region "$2" "$3" "$4" "$5" "$crop"
     face=$(convert "$crop" -format %c histogram:info:- | sort -rn | head -n 1 |
         grep -o '#[0-9A-Fa-f]\{6\}')
     convert "$1" -background "${face:-#FFFFFF}" -flatten "$work/picture.png"

@@ -29,13 +29,8 @@ PROCESSING_ALL = 2  # NotificationProcessing_All: a step's sentence waits its tu
 PROCESSING_CURRENT_THEN_MOST_RECENT = 4  # a tick's gives way to a newer one
 ACTIVITY = "arraydemo.narration"
 
-failures = []
-
-
-def check(name, ok, detail=""):
-    print(("PASS  " if ok else "FAIL  ") + name + ("" if ok or not detail else "\n      " + detail))
-    if not ok:
-        failures.append(name)
+check = spoken_run.check
+failures = spoken_run.failures
 
 
 def unescape(text):
