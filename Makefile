@@ -129,8 +129,10 @@ portable: deps
 # that scripts/debian-root.sh makes once per machine, and driven on a display of this machine;
 # the window is compared with the one the default build draws. Then in the Debian 11 root the
 # .deb installed with apt and started from its menu entry, and the .rpm read by rpmlint and its
-# requirements found among that root's libraries.
+# requirements found among that root's libraries. First, that a root is entered on a machine
+# whose /tmp was just emptied, before any X server has run there.
 test-portable: portable build
+	bash tests/package/fresh-tmp.sh bookworm --bare
 	bash scripts/debian-root.sh bullseye --bare --host -- bash tests/package/portable.sh $(PORTABLE)
 	bash scripts/debian-root.sh bookworm --bare --host -- bash tests/package/portable.sh $(PORTABLE)
 	bash scripts/debian-root.sh trixie --bare --host -- bash tests/package/portable.sh $(PORTABLE)

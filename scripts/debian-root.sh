@@ -191,6 +191,11 @@ if [ "$where" = inside ]; then
     on /tmp "$top/tmp" --bind
 else
     on tmpfs "$top/tmp" -t tmpfs
+    # Until an X server has run since /tmp was emptied (a boot, Debian 13's /tmp in memory), the
+    # folder is not there to share: made as X itself makes it, for the servers to come.
+    if [ ! -d /tmp/.X11-unix ]; then
+        install -d -m 1777 -o root -g root /tmp/.X11-unix
+    fi
     mkdir -p "$top/tmp/.X11-unix"
     on /tmp/.X11-unix "$top/tmp/.X11-unix" --bind
 fi
