@@ -130,8 +130,9 @@ portable: deps
 # the window is compared with the one the default build draws. Then in the Debian 11 root the
 # .deb installed with apt and started from its menu entry, and the .rpm read by rpmlint and its
 # requirements found among that root's libraries. First, that a root is entered on a machine
-# whose /tmp was just emptied, before any X server has run there.
-test-portable: portable build
+# whose /tmp was just emptied, before any X server has run there, and that the .deb packed in
+# a /tmp in memory is the same.
+test-portable: portable package
 	bash tests/package/fresh-tmp.sh bookworm --bare
 	bash scripts/debian-root.sh bullseye --bare --host -- bash tests/package/portable.sh $(PORTABLE)
 	bash scripts/debian-root.sh bookworm --bare --host -- bash tests/package/portable.sh $(PORTABLE)

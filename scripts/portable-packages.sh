@@ -83,7 +83,7 @@ gzip -9n <app/packaging/changelog >"$debroot/usr/share/doc/arraydemo-portable/ch
     echo "Version: $version"
     echo "Architecture: amd64"
     echo "Maintainer: $maintainer"
-    echo "Installed-Size: $(du -s --apparent-size -k "$debroot" | cut -f1)"
+    echo "Installed-Size: $(/usr/bin/python3 scripts/deb-size.py folder "$debroot")"
     echo "Depends: $deb_depends"
     echo "Conflicts: arraydemo"
     echo "Replaces: arraydemo"

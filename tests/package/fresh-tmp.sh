@@ -3,6 +3,7 @@
 # 13's /tmp in memory, before any X server has made /tmp/.X11-unix: in a mount namespace of its
 # own with an empty /tmp, a command beside the root (--host) and one inside it both run, the
 # folder is made as X makes it, and an X server started then is reached from inside the root.
+# Then the .deb packed in that /tmp in memory is the build's (make package), byte for byte.
 # Usage: fresh-tmp.sh SUITE [KIND], a root that scripts/debian-root.sh makes or has made.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -39,4 +40,14 @@ check "  and an X server started then is reached from inside the root" \
 rm -rf /tmp/.X11-unix
 check "with no /tmp/.X11-unix, a command inside the root runs" \
     bash scripts/debian-root.sh "$suite" "$@" -- test -d /tmp
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/CMakeCache.txt")
+deb=$root/build/arraydemo_${version}_amd64.deb
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(bash "$root/scripts/release-date.sh")}
+if check "make package has made a .deb" test -f "$deb"; then
+    (cd "$root/build" && umask 022 && cpack -G DEB -B /tmp/package >/tmp/cpack.log 2>&1)
+    check "a .deb packed in /tmp in memory is the same as the build's" \
+        cmp "$deb" "/tmp/package/$(basename "$deb")" ||
+        diff <(dpkg-deb -f "$deb") <(dpkg-deb -f "/tmp/package/$(basename "$deb")") | sed 's/^/      /'
+fi
 summary fresh-tmp
