@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""The Installed-Size of a .deb, counted from what it installs: the bytes of every file and
-symbolic link, and 1 KiB for every folder and other entry, rounded up once, as dpkg-gencontrol
-counts. What the build's file system says a folder takes (4 KiB on ext4, a few bytes in tmpfs)
-is left out, so the same sources give the same package on whatever file system they are packed.
+"""The Installed-Size of a .deb, counted from what it installs as dpkg-gencontrol counts: each
+file and symbolic link in KiB, rounded up, a second name of a file nothing, and 1 KiB for every
+folder (the top one too) and other entry. What the build's file system says a folder takes
+(4 KiB on ext4, a few bytes in tmpfs) is left out, so the same sources give the same package on
+whatever file system they are packed.
 
   deb-size.py folder DIR   prints the figure for the tree DIR, less DIR/DEBIAN
   deb-size.py fix DEB...   puts the figure into each package's control file, in place (a
@@ -18,21 +19,28 @@ import tarfile
 
 
 def kib(entries):
-    """entries: (kind, bytes) with kind "file", "link" (symbolic) or "other"."""
-    total = sum(size if kind in ("file", "link") else 1024 for kind, size in entries)
-    return math.ceil(total / 1024)
+    """entries: (kind, bytes) with kind "file", "link" (symbolic) or "other", the top folder
+    left out."""
+    return 1 + sum(
+        math.ceil(size / 1024) if kind in ("file", "link") else 1 for kind, size in entries
+    )
 
 
 def folder_entries(top):
+    seen = set()
     for folder, folders, files in os.walk(top):
         if folder == top and "DEBIAN" in folders:
             folders.remove("DEBIAN")
         for name in folders + files:
             path = os.path.join(folder, name)
+            info = os.lstat(path)
             if os.path.islink(path):
-                yield "link", len(os.fsencode(os.readlink(path)))
+                yield "link", info.st_size
             elif os.path.isfile(path):
-                yield "file", os.lstat(path).st_size
+                # A second name of a file counted already.
+                known = (info.st_dev, info.st_ino) in seen
+                seen.add((info.st_dev, info.st_ino))
+                yield "file", 0 if known else info.st_size
             else:
                 yield "other", 0
 
