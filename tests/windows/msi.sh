@@ -47,22 +47,28 @@ unix() { winepath -u "$1" 2>/dev/null; }
 # Runs a command line through cmd and prints its exit status whole, as cmd has it: Wine's own
 # exit status keeps only the low byte of Windows Installer's 1603. Now and then, on a loaded
 # machine, Wine fails to start a process: cmd then answers 9009 (or nothing at all) and the line
-# has not run. That is said, and the line is run once more, in a new session.
+# has not run. That is said, and the line is run again in a new session, for up to two minutes
+# (twice in a row has been seen).
+line_status=none
+run_line() { # command line; fails when Wine did not start it
+    rm -f "$work/status.txt"
+    wine cmd /c "$(winepath -w "$work/line.cmd")" >"$work/line.log" 2>&1
+    timeout 120 wineserver -w
+    cat "$work/line.log" >>"$work/wine.log"
+    line_status=$(tr -d '\r' <"$work/status.txt" 2>/dev/null | awk '$1 == "status" { print $2 }' |
+        grep .) || line_status=none
+    case $line_status in
+        9009 | none)
+            echo "      Wine did not start $1 (status $line_status): $(tr -d '\r' <"$work/line.log" | tail -n 3)" >&2
+            return 1
+            ;;
+    esac
+}
 status_of() { # command line
-    local try status
     printf '@%s\r\n@echo status %%errorlevel%% >"%s"\r\n' "$1" "$(winepath -w "$work/status.txt")" \
         >"$work/line.cmd"
-    for try in 1 2; do
-        rm -f "$work/status.txt"
-        wine cmd /c "$(winepath -w "$work/line.cmd")" >"$work/line.log" 2>&1
-        timeout 120 wineserver -w
-        cat "$work/line.log" >>"$work/wine.log"
-        status=$(tr -d '\r' <"$work/status.txt" 2>/dev/null | awk '$1 == "status" { print $2 }' | grep .) ||
-            status=none
-        case $status in 9009 | none) ;; *) break ;; esac
-        echo "      Wine did not start $1 (status $status, try $try): $(tr -d '\r' <"$work/line.log" | tail -n 3)" >&2
-    done
-    echo "$status"
+    await_for 120 run_line "$1" || true
+    echo "$line_status"
 }
 msiexec() { # /i|/x PACKAGE [LOG]; prints the exit status
     status_of "msiexec $1 \"$(winepath -w "$2")\" /qn /norestart /l*v \"$(winepath -w "${3:-$work/msiexec.log}")\""
