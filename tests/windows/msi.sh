@@ -75,19 +75,24 @@ msiexec() { # /i|/x PACKAGE [LOG]; prints the exit status
 }
 # reg query, without carriage returns. A key or value that is not there is reg's own answer
 # (status 1, "Unable to find"); any other failure is Wine's, as with status_of: said, and tried
-# once more in a new session.
-reg_query() { # reg query's arguments
-    local try
-    for try in 1 2; do
-        if wine reg query "$@" >"$work/reg.out" 2>"$work/reg.err"; then
-            tr -d '\r' <"$work/reg.out"
-            return 0
-        fi
-        grep -qs "Unable to find" "$work/reg.out" "$work/reg.err" && return 1
-        echo "      reg query $* failed (try $try): $(tr -d '\r' <"$work/reg.err" | head -c 300)" >&2
+# again in a new session for up to two minutes.
+reg_answer=2
+reg_once() { # reg query's arguments; fails when Wine gave no answer
+    if wine reg query "$@" >"$work/reg.out" 2>"$work/reg.err"; then
+        reg_answer=0
+    elif grep -qs "Unable to find" "$work/reg.out" "$work/reg.err"; then
+        reg_answer=1
+    else
+        echo "      reg query $* failed: $(tr -d '\r' <"$work/reg.err" | head -c 300)" >&2
         timeout 60 wineserver -w
-    done
-    return 2
+        reg_answer=2
+        return 1
+    fi
+}
+reg_query() { # reg query's arguments
+    await_for 120 reg_once "$@" || return 2
+    [ "$reg_answer" = 0 ] || return "$reg_answer"
+    tr -d '\r' <"$work/reg.out"
 }
 # One value of a registry key, as reg prints it, or nothing.
 reg_value() { # key name
